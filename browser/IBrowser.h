@@ -1,0 +1,117 @@
+// What the windows need of an embedded web browser. Every call and event runs
+// on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/IWindow.h"
+
+// User-interface options of the host (DOCHOSTUIFLAG-like).
+enum TUiOption : std::uint32_t {
+    uiDisableTextSelect = 1u << 0,
+    uiDisableHelpMenu = 1u << 1,
+    uiDontUse3DBorders = 1u << 2,
+    uiDontUseScrollBars = 1u << 3,
+    uiEnablesFormsAutoComplete = 1u << 4,
+    uiEnableThemes = 1u << 5,
+};
+
+struct TBrowserSettings {
+    bool Silent = false;                      // no script-error dialogs
+    std::wstring DisableCtrlShortcuts = L"N"; // Ctrl+<letter> swallowed by the host
+    std::uint32_t UserInterfaceOptions = 0;   // TUiOption bits
+    bool DisableAllPopupMenus = true;         // no context menu of any kind
+};
+
+// The three browsers of the system.
+namespace BrowserSettings {
+inline const TBrowserSettings Login{false, L"N",
+    uiDisableTextSelect | uiDisableHelpMenu | uiDontUse3DBorders | uiDontUseScrollBars |
+        uiEnablesFormsAutoComplete | uiEnableThemes,
+    true};
+inline const TBrowserSettings GameFrame{false, L"N", uiEnablesFormsAutoComplete | uiEnableThemes, true};
+inline const TBrowserSettings Announcement{true, L"N", Login.UserInterfaceOptions, true};
+}
+
+// One element of the current document, as far as the account capture reads it.
+struct THtmlInputElement {
+    std::wstring Type;
+    std::wstring Name;
+    std::wstring Value;
+};
+
+// The currently loaded top-level document (a snapshot of what the capture needs).
+class IHtmlDocument {
+public:
+    virtual ~IHtmlDocument() = default;
+    // Number of elements in document order (the `all` collection).
+    virtual int ElementCount() const = 0;
+    // The element at index as an HTML input element, or nothing when it is not
+    // one. Throws std::runtime_error when the element cannot be read.
+    virtual std::optional<THtmlInputElement> InputElement(int index) const = 0;
+};
+
+struct TBrowserEvents {
+    std::function<void(const std::wstring& url, bool& cancel)> BeforeNavigate2;
+    std::function<void(const std::wstring& url)> NavigateComplete2;
+    std::function<void(const std::wstring& url, int statusCode)> NavigateError;
+    std::function<void(const std::wstring& url)> DocumentComplete;
+    std::function<void(const std::wstring& title)> TitleChange;
+};
+
+enum class TAcceleratorResult { Handled, NotHandled, Unavailable };
+
+class IBrowser {
+public:
+    virtual ~IBrowser() = default;
+
+    // The handlers; a window may replace one (the game window takes the
+    // frame browser's BeforeNavigate2).
+    virtual TBrowserEvents& Events() = 0;
+
+    virtual void Navigate(const std::wstring& url) = 0;  // returns at once
+    virtual void Refresh() = 0;
+    virtual void Stop() = 0;                              // never throws
+    // Deletes every entry of the user's browser cache, cookies and history
+    // included, before it returns.
+    virtual void ClearCache() = 0;
+
+    virtual bool Busy() const = 0;
+    virtual std::wstring LocationName() const = 0;
+    virtual std::wstring LocationURL() const = 0;
+    // The current top-level document, or nothing.
+    virtual std::shared_ptr<IHtmlDocument> Document() const = 0;
+
+    // Client rectangle in the parent window.
+    virtual void SetBounds(const TRect& bounds) = 0;
+    virtual TNativeHandle Handle() const = 0;
+
+    // Input-bridge facilities.
+    // True when window lies anywhere below the browser's own window (IsChild);
+    // false for the browser's window itself and every other window.
+    virtual bool IsDescendant(TNativeHandle window) const = 0;
+    // Offers a key message to the browser's accelerator handling.
+    virtual TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) = 0;
+    // Delivers a key message straight to the page (TranslateMessage + DispatchMessage).
+    virtual void DispatchToPage(const TQueuedMessage& message) = 0;
+    // Calls a global function of the page's script with two integers.
+    // Returns false when the call could not be made (no document, no such
+    // function, a script error). Never throws.
+    virtual bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) = 0;
+};
+
+class IBrowserFactory {
+public:
+    virtual ~IBrowserFactory() = default;
+    // A browser inside parent at the given client rectangle. When no engine is
+    // available the backend still returns a browser that shows a clear message
+    // in place of the page.
+    virtual std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
+                                                 const TBrowserSettings& settings) = 0;
+};

@@ -1,0 +1,22 @@
+# Hosts of the platform and other build settings. The defaults live under the
+# reserved .test domain; a real build passes its own values, for example
+#   cmake --preset windows -DZV_GAME_DOMAIN=example.com ...
+set(ZV_GAME_DOMAIN     "zenqo.test"          CACHE STRING "Platform web domain; the game site is vk.<domain>")
+set(ZV_PAY_HOST        "pay.zenqo.test"      CACHE STRING "Payment host")
+set(ZV_FORUM_HOST      "bbs.zenqo.test"      CACHE STRING "Forum host")
+set(ZV_PORTAL_HOST     "www.zenqo.test"      CACHE STRING "Portal host (customer service page)")
+set(ZV_DOWNLOAD_HOST   "download.zenqo.test" CACHE STRING "Download server host (version document, updates)")
+set(ZV_ANNOUNCEMENT_FEED_URL "" CACHE STRING "Address of the announcement feed (empty: none)")
+option(ZV_ANNOUNCEMENTS_ENABLED "Run the announcement worker" OFF)
+# Ed25519 public key (64 hex digits) that Linux update downloads must be signed
+# with. Empty: every update is refused.
+set(ZV_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key trusted for updates (Linux)")
+option(ZV_BUILD_TESTS "Build the tests" ON)
+option(ZV_SANITIZERS "Also build the unit tests with AddressSanitizer and UBSan" OFF)
+
+if(ZV_ANNOUNCEMENTS_ENABLED)
+  set(ZV_ANNOUNCEMENTS_ENABLED_VALUE true)
+else()
+  set(ZV_ANNOUNCEMENTS_ENABLED_VALUE false)
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)

@@ -1,0 +1,15 @@
+# Cross build for 64-bit Windows with mingw-w64 (posix thread model, for std::thread).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(ZV_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER   ${ZV_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZV_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER  ${ZV_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# One static executable: no libgcc, libstdc++ or winpthread DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Tests run under Wine, in a throw-away prefix under the build folder.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)

@@ -1,0 +1,18 @@
+// The start-at-logon store: the current user's Run key on Windows, an XDG
+// autostart entry on Linux. One named value per program.
+#pragma once
+
+#include <string>
+
+class IAutoRunStore {
+public:
+    virtual ~IAutoRunStore() = default;
+    // Opens (creating when missing) the store; false when it cannot be opened.
+    virtual bool Open() = 0;
+    virtual bool ValueExists(const std::wstring& name) const = 0;
+    // Writes the command line (quoted path + arguments); throws std::runtime_error
+    // when the write inside an opened store fails.
+    virtual void WriteValue(const std::wstring& name, const std::wstring& commandLine) = 0;
+    virtual bool DeleteValue(const std::wstring& name) = 0;
+    virtual std::wstring ReadValue(const std::wstring& name) const = 0;
+};
