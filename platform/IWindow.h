@@ -133,6 +133,7 @@ public:
 };
 
 struct TWindowParams {
+    std::wstring ClassName;               // one per form: "TFormBack", "TFormLogin", "TFormMain", "TFormWebPopup"
     std::wstring Caption;
     TRect Bounds;                         // initial screen rectangle
     std::uint32_t Style = 0;              // WinConst::Ws* bits added to a borderless popup window
