@@ -1,0 +1,22 @@
+// Path text helpers. Folder paths in this system end with the delimiter.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+inline constexpr wchar_t PathDelim = L'\\';
+#else
+inline constexpr wchar_t PathDelim = L'/';
+#endif
+
+// The path with one delimiter at its end (none added when one is there).
+std::wstring IncludeTrailingDelimiter(std::wstring_view path);
+// The path without a delimiter at its end.
+std::wstring ExcludeTrailingDelimiter(std::wstring_view path);
+// The folder part without its final delimiter ("C:\a\b.txt" -> "C:\a").
+std::wstring ExtractFileDir(std::wstring_view path);
+// The folder part with its final delimiter ("C:\a\b.txt" -> "C:\a\").
+std::wstring ExtractFilePath(std::wstring_view path);
+// The part after the last delimiter ("C:\a\b.txt" -> "b.txt").
+std::wstring ExtractFileName(std::wstring_view path);
