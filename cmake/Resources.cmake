@@ -4,6 +4,10 @@ set(ZV_EMBEDDED_SOURCES)
 set(ZV_APP_RESOURCES)
 set(res_dir ${CMAKE_SOURCE_DIR}/resources)
 set(gen ${CMAKE_BINARY_DIR}/generated)
+# Pictures that appear later are picked up: the folder's time changes with them.
+if(IS_DIRECTORY ${res_dir}/art)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${res_dir}/art)
+endif()
 
 set(names)
 set(files)
