@@ -1,5 +1,8 @@
 // Owns this backend's port objects and hands them out as TPorts.
 #include "platform/Ports.h"
+#include "platform/gtk/Processes.h"
+#include "platform/gtk/Shortcuts.h"
+#include "platform/gtk/SystemRegistry.h"
 
 namespace {
 
@@ -9,10 +12,16 @@ public:
     {
         (void)argc;
         (void)argv;
+        FPorts.Shortcuts = &FShortcuts;
+        FPorts.Processes = &FProcesses;
+        FPorts.Registry = &FRegistry;
     }
     const TPorts& Ports() const override { return FPorts; }
 
 private:
+    TLinuxShortcuts FShortcuts;
+    TLinuxProcesses FProcesses;
+    TLinuxSystemRegistry FRegistry;
     TPorts FPorts;
 };
 

@@ -1,0 +1,132 @@
+#include "platform/gtk/Processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "common/TextUtf8.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int KIdleNice = 19;
+
+struct TDirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+std::string ExeFileName(const std::string& pid)
+{
+    char target[4096];
+    const ssize_t n = readlink(("/proc/" + pid + "/exe").c_str(), target, sizeof(target) - 1);
+    if (n > 0) {
+        std::string path(target, static_cast<std::size_t>(n));
+        constexpr std::string_view deleted = " (deleted)";
+        if (path.ends_with(deleted))
+            path.resize(path.size() - deleted.size());
+        return path.substr(path.rfind('/') + 1);
+    }
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// posix_spawn's attribute and file-action objects, destroyed on every path.
+class TSpawnSetup {
+public:
+    TSpawnSetup()
+    {
+        posix_spawnattr_init(&Attributes);
+        posix_spawn_file_actions_init(&Actions);
+    }
+    TSpawnSetup(const TSpawnSetup&) = delete;
+    TSpawnSetup& operator=(const TSpawnSetup&) = delete;
+    ~TSpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&Actions);
+        posix_spawnattr_destroy(&Attributes);
+    }
+    posix_spawnattr_t Attributes;
+    posix_spawn_file_actions_t Actions;
+};
+
+} // namespace
+
+std::uint32_t TLinuxProcesses::CurrentProcessId() const
+{
+    return static_cast<std::uint32_t>(getpid());
+}
+
+std::optional<std::vector<TProcessEntry>> TLinuxProcesses::Snapshot() const
+{
+    std::unique_ptr<DIR, TDirCloser> proc(opendir("/proc"));
+    if (!proc)
+        return std::nullopt;
+    std::vector<TProcessEntry> result;
+    while (const dirent* entry = readdir(proc.get())) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        result.push_back({static_cast<std::uint32_t>(std::stoul(name)), FromUtf8(ExeFileName(name))});
+    }
+    return result;
+}
+
+bool TLinuxProcesses::Terminate(std::uint32_t id, std::uint32_t)
+{
+    if (id == 0 || id > static_cast<std::uint32_t>(INT32_MAX))
+        return false;
+    return kill(static_cast<pid_t>(id), SIGKILL) == 0;
+}
+
+std::uint32_t TLinuxProcesses::Start(const TStartRequest& request)
+{
+    TSpawnSetup setup;
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&setup.Attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&setup.Attributes, &defaults);
+    if (request.Flags & StartNewProcessGroup)
+        flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&setup.Attributes, flags);
+    if (request.Flags & StartHidden) {
+        posix_spawn_file_actions_addopen(&setup.Actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&setup.Actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&setup.Actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+
+    const std::string program = ToUtf8(request.Program);
+    std::vector<std::string> words{program};
+    for (const auto& argument : request.Arguments)
+        words.push_back(ToUtf8(argument));
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &setup.Actions, &setup.Attributes, argv.data(), environ) != 0)
+        return 0;
+    if (request.Flags & StartIdlePriority)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(pid), KIdleNice);
+    return static_cast<std::uint32_t>(pid);
+}
+
+std::uint32_t TLinuxProcesses::StartScript(const std::wstring& scriptFile, unsigned flags)
+{
+    return Start({L"/bin/sh", {scriptFile}, flags});
+}

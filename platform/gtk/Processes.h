@@ -1,0 +1,17 @@
+// Processes on Linux: /proc for the snapshot, kill(2), posix_spawn (no shell).
+#pragma once
+
+#include "platform/IProcesses.h"
+
+class TLinuxProcesses final : public IProcesses {
+public:
+    std::uint32_t CurrentProcessId() const override;
+    // The executable's file name comes from /proc/<id>/exe, or from
+    // /proc/<id>/comm where that link cannot be read.
+    std::optional<std::vector<TProcessEntry>> Snapshot() const override;
+    // SIGKILL; the exit code cannot be chosen here and is ignored.
+    bool Terminate(std::uint32_t id, std::uint32_t exitCode) override;
+    std::uint32_t Start(const TStartRequest& request) override;
+    // /bin/sh with the script file as its one argument.
+    std::uint32_t StartScript(const std::wstring& scriptFile, unsigned flags) override;
+};

@@ -1,0 +1,99 @@
+#include "platform/win32/Processes.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "platform/win32/Handle.h"
+
+namespace {
+
+std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsigned flags)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (flags & StartHidden) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_HIDE;
+    }
+    DWORD creation = (flags & StartIdlePriority) ? IDLE_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS;
+    if (flags & StartNewProcessGroup)
+        creation |= CREATE_NEW_PROCESS_GROUP;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation, nullptr, nullptr,
+                        &startup, &info))
+        return 0;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return info.dwProcessId;
+}
+
+} // namespace
+
+std::wstring QuoteWinArgument(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, L'\\'); // before the closing quote
+    out.push_back(L'"');
+    return out;
+}
+
+std::uint32_t TWinProcesses::CurrentProcessId() const
+{
+    return GetCurrentProcessId();
+}
+
+std::optional<std::vector<TProcessEntry>> TWinProcesses::Snapshot() const
+{
+    TWinHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return std::nullopt;
+    std::vector<TProcessEntry> result;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        entry.szExeFile[MAX_PATH - 1] = 0;
+        result.push_back({entry.th32ProcessID, entry.szExeFile});
+    }
+    return result;
+}
+
+bool TWinProcesses::Terminate(std::uint32_t id, std::uint32_t exitCode)
+{
+    TWinHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+    return process && TerminateProcess(process.Get(), exitCode);
+}
+
+std::uint32_t TWinProcesses::Start(const TStartRequest& request)
+{
+    // The program is always quoted: argument 0 takes no escapes.
+    std::wstring commandLine = L"\"" + request.Program + L"\"";
+    for (const auto& argument : request.Arguments)
+        commandLine += L" " + QuoteWinArgument(argument);
+    return Launch(request.Program, std::move(commandLine), request.Flags);
+}
+
+std::uint32_t TWinProcesses::StartScript(const std::wstring& scriptFile, unsigned flags)
+{
+    // The interpreter from System32 by its full path, never found by searching.
+    // "/c" with the quoted path in a second pair of quotes: cmd drops the outer
+    // pair and runs the path as one word whatever characters it holds.
+    wchar_t system[MAX_PATH + 1] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return 0;
+    const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
+    return Launch(cmd, L"\"" + cmd + L"\" /c \"\"" + scriptFile + L"\"\"", flags);
+}
