@@ -37,6 +37,9 @@ public:
     // Windows: command line = quoted program + each argument quoted by the C
     // runtime rules; handles are closed at once. Linux: posix_spawn, no shell.
     virtual std::uint32_t Start(const TStartRequest& request) = 0;
+    // The bytes of a script's text as the command interpreter reads them
+    // (Windows: the ANSI code page; Linux: UTF-8).
+    virtual std::vector<std::uint8_t> EncodeScript(const std::wstring& text) const = 0;
     // Runs a script file with the system's own command interpreter (Windows:
     // System32\cmd.exe /c; Linux: /bin/sh), detached, without waiting.
     virtual std::uint32_t StartScript(const std::wstring& scriptFile, unsigned flags) = 0;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "common/TextUtf8.h"
 
@@ -23,21 +25,42 @@ struct TDirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-std::string ExeFileName(const std::string& pid)
+// "pid (name) S ...": the name and the state letter; the name may hold blanks
+// and parentheses, so it runs to the last ')'.
+struct TStat {
+    std::string Name;
+    char State = '?';
+};
+
+std::optional<TStat> ReadStat(const std::string& pid)
 {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return std::nullopt;
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size())
+        return std::nullopt;
+    return TStat{line.substr(open + 1, close - open - 1), line[close + 2]};
+}
+
+// The executable's file name; nullopt for a process that has ended and waits
+// to be reaped (it runs nothing any more) or that vanished meanwhile.
+std::optional<std::string> ExeFileName(const std::string& pid)
+{
+    const auto stat = ReadStat(pid);
+    if (!stat || stat->State == 'Z' || stat->State == 'X')
+        return std::nullopt;
     char target[4096];
     const ssize_t n = readlink(("/proc/" + pid + "/exe").c_str(), target, sizeof(target) - 1);
-    if (n > 0) {
-        std::string path(target, static_cast<std::size_t>(n));
-        constexpr std::string_view deleted = " (deleted)";
-        if (path.ends_with(deleted))
-            path.resize(path.size() - deleted.size());
-        return path.substr(path.rfind('/') + 1);
-    }
-    std::ifstream comm("/proc/" + pid + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
+    if (n <= 0)
+        return stat->Name;
+    std::string path(target, static_cast<std::size_t>(n));
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.ends_with(deleted))
+        path.resize(path.size() - deleted.size());
+    return path.substr(path.rfind('/') + 1);
 }
 
 // posix_spawn's attribute and file-action objects, destroyed on every path.
@@ -76,7 +99,8 @@ std::optional<std::vector<TProcessEntry>> TLinuxProcesses::Snapshot() const
         const std::string name = entry->d_name;
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        result.push_back({static_cast<std::uint32_t>(std::stoul(name)), FromUtf8(ExeFileName(name))});
+        if (const auto exe = ExeFileName(name))
+            result.push_back({static_cast<std::uint32_t>(std::stoul(name)), FromUtf8(*exe)});
     }
     return result;
 }
@@ -126,7 +150,14 @@ std::uint32_t TLinuxProcesses::Start(const TStartRequest& request)
     return static_cast<std::uint32_t>(pid);
 }
 
+std::vector<std::uint8_t> TLinuxProcesses::EncodeScript(const std::wstring& text) const
+{
+    const std::string bytes = ToUtf8(text);
+    return {bytes.begin(), bytes.end()};
+}
+
 std::uint32_t TLinuxProcesses::StartScript(const std::wstring& scriptFile, unsigned flags)
 {
-    return Start({L"/bin/sh", {scriptFile}, flags});
+    // In a session of its own, so that it outlives this process and its terminal.
+    return Start({L"/bin/sh", {scriptFile}, flags | StartNewProcessGroup});
 }

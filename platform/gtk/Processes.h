@@ -12,6 +12,7 @@ public:
     // SIGKILL; the exit code cannot be chosen here and is ignored.
     bool Terminate(std::uint32_t id, std::uint32_t exitCode) override;
     std::uint32_t Start(const TStartRequest& request) override;
-    // /bin/sh with the script file as its one argument.
+    std::vector<std::uint8_t> EncodeScript(const std::wstring& text) const override;
+    // /bin/sh with the script file as its one argument, in a session of its own.
     std::uint32_t StartScript(const std::wstring& scriptFile, unsigned flags) override;
 };

@@ -85,6 +85,20 @@ std::uint32_t TWinProcesses::Start(const TStartRequest& request)
     return Launch(request.Program, std::move(commandLine), request.Flags);
 }
 
+std::vector<std::uint8_t> TWinProcesses::EncodeScript(const std::wstring& text) const
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, reinterpret_cast<char*>(bytes.data()), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+
 std::uint32_t TWinProcesses::StartScript(const std::wstring& scriptFile, unsigned flags)
 {
     // The interpreter from System32 by its full path, never found by searching.

@@ -9,6 +9,7 @@ public:
     std::optional<std::vector<TProcessEntry>> Snapshot() const override;
     bool Terminate(std::uint32_t id, std::uint32_t exitCode) override;
     std::uint32_t Start(const TStartRequest& request) override;
+    std::vector<std::uint8_t> EncodeScript(const std::wstring& text) const override;
     std::uint32_t StartScript(const std::wstring& scriptFile, unsigned flags) override;
 };
 
