@@ -52,7 +52,7 @@ class PlatformTest(unittest.TestCase):
             (f"http://vk.{D}/entergame_pc.php?server=12x", 404, [], None),
             (f"http://s12.vk.{D}/game.php?server=12", 200,
              [b"function jjssyyllDown(x, y)", b"function jjssyyllMove(x, y)", b"function jjssyyllUp(x, y)",
-              f"client://loadgame|http://s12.vk.{D}/game.php?server=12&reloaded=1".encode(),
+              f'href="client://loadgame|http://s12.vk.{D}/game.php?server=12&amp;reloaded=1"'.encode(),
               "重新载入".encode(), "武林 - S12 区".encode()], None),
             (f"http://sx.vk.{D}/game.php", 404, [], None),
             (f"http://pay.{D}/select.php?gamename=vk&gameserver=S12&username=abc", 200, [b"abc", b"S12"], None),

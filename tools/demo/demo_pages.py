@@ -205,10 +205,11 @@ html, body { width: 100%; height: 100%; overflow: hidden; background: #0b1020; }
        color: #9fe0a8; background: rgba(0, 0, 0, 0.45); border-radius: 3px; }
 .log div { white-space: nowrap; }
 .actions { margin-top: 10px; display: flex; align-items: center; justify-content: space-between; }
-.actions button { height: 40px; width: 150px; border: 1px solid #f3d488; border-radius: 3px; cursor: pointer; font-family: inherit;
-                  background: linear-gradient(#c4463c, #7a1a16); color: #fff3d6; font-size: 15px; letter-spacing: 4px; }
-.actions button:hover { background: linear-gradient(#d8574c, #8c1f1a); }
 .actions a { padding: 10px 8px; font-size: 13px; }
+.actions a.button { display: block; height: 40px; width: 150px; padding: 0; line-height: 38px; text-align: center;
+                    border: 1px solid #f3d488; border-radius: 3px; text-decoration: none;
+                    background: linear-gradient(#c4463c, #7a1a16); color: #fff3d6; font-size: 15px; letter-spacing: 4px; }
+.actions a.button:hover { background: linear-gradient(#d8574c, #8c1f1a); }
 .status { position: absolute; right: 16px; bottom: 14px; color: #8c97b8; font-size: 12px;
           background: rgba(10, 14, 28, 0.6); padding: 4px 10px; border-radius: 3px; }
 """
@@ -227,7 +228,7 @@ def game_page(domain, server, reloaded, account):
   <div class="who">{who}，欢迎来到武林。右键拖动可施展轻功。</div>
   <div class="log" id="log"><div>等待右键操作……</div></div>
   <div class="actions">
-    <button id="reload" type="button">重新载入</button>
+    <a id="reload" class="button" href="{esc(reload_target)}">重新载入</a>
     <a id="back" href="{esc(login)}">返回选服</a>
   </div>
 </div>
@@ -288,7 +289,6 @@ function jjssyyllDown(x, y) {{ trail = [[x, y]]; show('Down', x, y); drawScene()
 function jjssyyllMove(x, y) {{ trail.push([x, y]); if (trail.length > 400) {{ trail.shift(); }} show('Move', x, y); drawScene(); }}
 function jjssyyllUp(x, y) {{ trail.push([x, y]); show('Up', x, y); drawScene(); }}
 function setTitle(t) {{ document.title = t; report('title', 'page=game&server=' + SERVER + '&title=' + encodeURIComponent(t)); }}
-document.getElementById('reload').onclick = function () {{ window.location.href = {json.dumps(reload_target)}; }};
 window.addEventListener('resize', drawScene, false);
 drawScene();
 window.addEventListener('load', function () {{

@@ -377,16 +377,14 @@ def calibrate(platform, desktop, page, screen_point, fallback, timeout=4):
     """Screen position of a page's view: moves the pointer to screen_point
     (inside the view) and reads the page's own pointer report. Falls back to
     the expected origin when the page reports nothing."""
-    since = platform.last_seq()
     x, y = screen_point
-    desktop.move(x - 3, y - 3)
+    desktop.move(x - 5, y - 5)
+    time.sleep(0.15)              # pages report at most every 50 ms
+    since = platform.last_seq()
     desktop.move(x, y)
     try:
-        e = platform.wait_event(lambda e: e.get("page") == page and e.get("x", -1) >= 0, timeout,
+        e = platform.wait_event(lambda e: e.get("page") == page and "x" in e and "y" in e, timeout,
                                 f"a pointer report from the {page} page", since=since, kind="pointer")
     except RoadError:
         return fallback
-    # The last report belongs to the last move.
-    events = [e for e in platform.events(kind="pointer", since=since) if e.get("page") == page]
-    e = events[-1] if events else e
     return x - e["x"], y - e["y"]
