@@ -116,13 +116,16 @@ body { background: #0d1424 linear-gradient(160deg, #1a2744 0%, #0d1424 60%, #141
 .featured .go a { padding: 6px 14px; border: 1px solid #f3d488; border-radius: 3px; color: #fff3d6;
                   background: linear-gradient(#c4463c, #7a1a16); text-decoration: none; }
 .grid { display: flex; flex-wrap: wrap; justify-content: space-between; }
-.grid a { width: 118px; height: 34px; margin-bottom: 8px; display: flex; align-items: center; padding: 0 8px; white-space: nowrap;
+.grid a { width: 118px; height: 32px; margin-bottom: 7px; display: flex; align-items: center; padding: 0 8px; white-space: nowrap;
           border: 1px solid #36446a; border-radius: 3px; background: rgba(20, 28, 48, 0.85); color: #e8e2d0; }
 .grid a:hover { border-color: #e2b65a; background: rgba(60, 48, 30, 0.85); text-decoration: none; }
 .grid a i { width: 7px; height: 7px; border-radius: 50%; margin-right: 6px; flex: none; }
 .grid a b { font-weight: normal; color: #f3d488; margin-right: 4px; }
 i.ok { background: #55c46b; } i.busy { background: #e8a33c; } i.hot { background: #e0443a; } i.new { background: #5aa7ff; }
 .legend { color: #6f7a99; font-size: 11px; }
+.recent { display: flex; align-items: center; height: 28px; padding: 0 8px; border-radius: 3px; background: rgba(20, 28, 48, 0.6); }
+.recent a { margin-right: 14px; white-space: nowrap; }
+.recent span { margin-left: auto; color: #8c97b8; font-size: 11px; white-space: nowrap; }
 .legend i { display: inline-block; width: 7px; height: 7px; border-radius: 50%; margin: 0 3px 0 8px; }
 """
 
@@ -166,6 +169,12 @@ def login_page(domain):
   </div>
   <h3>全部服务器<span class="legend"><i class="ok"></i>流畅<i class="busy"></i>繁忙<i class="hot"></i>火爆</span></h3>
   <div class="grid">{''.join(servers)}</div>
+  <h3>最近登录<em>上次游戏：今天</em></h3>
+  <div class="recent">
+    <a id="recent-{NEWEST_SERVER}" href="{esc(enter_url(domain, NEWEST_SERVER))}">S{NEWEST_SERVER} {esc(SERVER_NAMES[NEWEST_SERVER])}</a>
+    <a id="recent-7" href="{esc(enter_url(domain, 7))}">S7 {esc(SERVER_NAMES[7])}</a>
+    <span>新服火热开启，老玩家回归领好礼</span>
+  </div>
 </div>"""
     script = REPORT_SCRIPT + "var PAGE_NAME = 'login';\n" + POINTER_SCRIPT + """
 (function () {

@@ -388,3 +388,176 @@ def calibrate(platform, desktop, page, screen_point, fallback, timeout=4):
     except RoadError:
         return fallback
     return x - e["x"], y - e["y"]
+
+
+# ---------------------------------------------------------------------------
+def stop_launcher(proc):
+    """Ends a launcher started in its own session, and whatever is left of
+    that session (its web processes)."""
+    if proc is None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait(timeout=5)
+
+
+class TRoad:
+    """The road through the launcher: login page, account, server, game page,
+    right-button drag, reload, back to the list, close. play() raises
+    RoadError at the first step that does not happen in time; screenshots
+    (one per step) go to shots, each path printed on stdout."""
+
+    def __init__(self, platform, desktop, launcher, home, shots, account="demo_player", server=12, log=None):
+        self.platform, self.desk, self.launcher = platform, desktop, launcher
+        self.say = log or (lambda text: None)
+        self.home, self.shots, self.account, self.server = home, shots, account, server
+        self.proc = None
+        self.count = 0
+
+    def shot(self, name):
+        self.count += 1
+        path = os.path.join(self.shots, f"{self.count:02d}-{name}.png")
+        self.desk.screenshot(path)
+        print(path, flush=True)
+
+    def alive(self):
+        if self.proc.poll() is not None:
+            raise RoadError(f"the launcher exited with code {self.proc.returncode} "
+                                 f"(its output: {os.path.join(self.home, 'launcher.log')})")
+
+    def wait_beacon(self, page, since, timeout, what, extra=lambda e: True):
+        def probe():
+            self.alive()
+            for e in self.platform.events(kind="beacon", since=since):
+                if e.get("page") == page and extra(e):
+                    return e
+            return None
+        return wait_until(probe, timeout, what, interval=0.2)
+
+    def window(self, size, timeout, what, tolerance=0):
+        def probe():
+            self.alive()
+            return self.desk.window_of_size("ZenqoVarkon", size[0], size[1], tolerance)
+        try:
+            return wait_until(probe, timeout, what, interval=0.2)
+        except RoadError:
+            return None
+
+    def play(self):
+        env = launcher_env(self.platform, self.desk.env, self.home)
+        os.makedirs(self.shots, exist_ok=True)
+        log = open(os.path.join(self.home, "launcher.log"), "w")
+        self.proc = subprocess.Popen([self.launcher], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                     stdin=subprocess.DEVNULL, start_new_session=True)
+        log.close()
+        try:
+            self.road()
+        finally:
+            stop_launcher(self.proc)
+
+    def road(self):
+        p, desk = self.platform, self.desk
+        work = desk.work_area()
+
+        self.say("waiting for the login page")
+        login = self.wait_beacon("login", 0, 60, "the login page to load in the launcher")
+        found = self.window(BACK_SIZE, 10, "the background window")
+        back = found[:2] if found else back_window_origin(work)
+        if not found:
+            self.say(f"background window not found by name; assuming it at {back}")
+        time.sleep(0.8)
+        self.shot("login")
+
+        view = (back[0] + LOGIN_VIEW[0], back[1] + LOGIN_VIEW[1])
+        view = calibrate(p, desk, "login", (view[0] + 300, view[1] + 340), view)
+        layout = layout_of(login)
+        for key in ("username", f"server-{self.server}"):
+            if key not in layout:
+                raise RoadError(f"the login page did not report the place of '{key}'")
+
+        self.say(f"typing the account {self.account}")
+        desk.click(*centre(layout["username"], view))
+        time.sleep(0.3)
+        desk.type_text(self.account)
+        time.sleep(0.5)
+        self.shot("account")
+
+        self.say(f"choosing server s{self.server}")
+        since = p.last_seq()
+        desk.click(*centre(layout[f"server-{self.server}"], view))
+        game = self.wait_beacon("game", since, 60, f"the game page of s{self.server}",
+                                lambda e: e.get("server") == str(self.server))
+        entered = [e for e in p.events(kind="request", since=since) if e["path"] == "/entergame_pc.php"]
+        if not entered:
+            raise RoadError("the game page loaded without going through the enter-game address")
+        gwin = self.window(work[2:], 10, "the maximised game window", tolerance=4)
+        gx, gy = gwin[:2] if gwin else work[:2]
+        if not gwin:
+            self.say(f"game window not found by size; assuming it at {(gx, gy)}")
+        time.sleep(1.0)
+        self.shot("game")
+
+        gview = (gx + GAME_VIEW_OFFSET[0], gy + GAME_VIEW_OFFSET[1])
+        gview = calibrate(p, desk, "game", (gx + 700, gy + 420), gview)
+
+        self.say("right-button drag over the game page")
+        since = p.last_seq()
+        start, end = (420, 330), (760, 450)
+        points = [(gview[0] + start[0] + (end[0] - start[0]) * i // 12,
+                   gview[1] + start[1] + (end[1] - start[1]) * i // 12) for i in range(13)]
+        desk.right_drag(points)
+
+        def calls():
+            got = [e for e in p.events(kind="input", since=since)]
+            names = [e.get("name") for e in got]
+            return got if "Down" in names and "Up" in names else None
+        got = wait_until(calls, 10, "jjssyyllDown and jjssyyllUp calls in the game page")
+        down = next(e for e in got if e.get("name") == "Down")
+        if abs(down["x"] - start[0]) > 3 or abs(down["y"] - start[1]) > 3:
+            raise RoadError(f"jjssyyllDown got ({down['x']}, {down['y']}), expected about {start}")
+        if not any(e.get("name") == "Move" for e in got):
+            raise RoadError("the drag made no jjssyyllMove call")
+        time.sleep(0.4)
+        self.shot("drag")
+
+        self.say("reload button")
+        since = p.last_seq()
+        glayout = layout_of(game)
+        if "reload" not in glayout:
+            raise RoadError("the game page did not report the place of its reload button")
+        desk.click(*centre(glayout["reload"], gview))
+        self.wait_beacon("game", since, 30, "the reloaded game page", lambda e: e.get("query", {}).get("reloaded") == "1")
+        time.sleep(3.5)          # the page's second title arrives after 3 s
+        self.shot("reloaded")
+
+        self.say("back to the server list")
+        since = p.last_seq()
+        strip_left = gx + TITLE_LABEL_LEFT
+        runs = desk.bright_runs(strip_left, gy + TITLE_LABEL_TOP, 540, 18)
+        if len(runs) < 2:
+            raise RoadError(f"could not find the page title and the back-to-list label in the title bar ({runs})")
+        left, right = runs[-1]
+        desk.click((left + right) // 2, gy + TITLE_LABEL_TOP + 9)
+        self.wait_beacon("login", since, 30, "the login page after leaving the game")
+        time.sleep(0.8)
+        self.shot("back-to-list")
+
+        self.say("closing the launcher")
+        found = self.window(BACK_SIZE, 10, "the background window again")
+        back = found[:2] if found else back
+        desk.click(back[0] + LOGIN_CLOSE[0] + LOGIN_CLOSE[2] // 2,
+                   back[1] + LOGIN_CLOSE[1] + LOGIN_CLOSE[3] // 2)
+        try:
+            self.proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise RoadError("the launcher did not end within 15 s after its close button") from None
