@@ -1,0 +1,10 @@
+// The application icon (the MAINICON resource; the system's default icon when
+// the executable carries none).
+#pragma once
+
+#include <windows.h>
+
+enum class TIconSize { Small, Large };
+
+// A shared icon: the system owns it, nobody destroys it.
+HICON LoadApplicationIcon(TIconSize size);

@@ -1,0 +1,32 @@
+// The application object: title, start-up show command and the GUI thread's
+// message loop with its hook.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/IApplication.h"
+
+class TWin32Application final : public IApplication {
+public:
+    TWin32Application();
+
+    void SetTitle(const std::wstring& title) override { FTitle = title; }
+    std::wstring Title() const override { return FTitle; }
+    TStartShow StartShow() const override { return FStartShow; }
+    void Run(IWindow* mainWindow) override;
+    void Terminate() override;
+    bool Terminated() const override { return FTerminated; }
+    void SetMessageHook(TMessageHook hook) override { FHook = std::move(hook); }
+
+    // Handles one message taken from the queue: WM_QUIT ends the loop,
+    // anything else goes through the hook, then is translated and dispatched.
+    void ProcessMessage(const MSG& message);
+    // Handles every message waiting in the queue; returns at once when none is.
+    void ProcessMessages();
+
+private:
+    std::wstring FTitle;
+    TStartShow FStartShow = TStartShow::Normal;
+    bool FTerminated = false;
+    TMessageHook FHook;
+};

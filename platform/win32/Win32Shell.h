@@ -1,0 +1,15 @@
+// Opening web addresses with the user's default browser.
+#pragma once
+
+#include "platform/IShell.h"
+
+class TWin32Shell final : public IShell {
+public:
+    // Only http and https addresses are opened: anything else (a file path,
+    // another program's scheme) is refused, since parts of the address come
+    // from web pages.
+    void OpenUrl(const std::wstring& url) override;
+};
+
+// Whether the text is an http:// or https:// address (scheme in any letter case).
+bool IsWebAddress(const std::wstring& url);

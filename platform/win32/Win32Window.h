@@ -1,0 +1,87 @@
+// IWindow over a borderless Win32 popup window of the form's own class.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/IResources.h"
+#include "platform/IWindow.h"
+#include "platform/win32/Win32Controls.h"
+
+class TWin32Window final : public IWindow {
+public:
+    TWin32Window(const TWindowParams& params, IWindowEvents& events, IResources& resources);
+    ~TWin32Window() override;
+    TWin32Window(const TWin32Window&) = delete;
+    TWin32Window& operator=(const TWin32Window&) = delete;
+
+    bool Created() const { return FHandle != nullptr; }
+
+    TNativeHandle Handle() const override;
+    TRect Bounds() const override;
+    void SetBounds(const TRect& bounds) override;
+    TSize ClientSize() const override;
+    void MoveTo(TPoint topLeft) override;
+    void PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible) override;
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override { return FVisible; }
+    void RawShow(TRawShow command) override;
+    bool NativeVisible() const override;
+    TWindowState State() const override;
+    void SetState(TWindowState state) override;
+    void SetCaption(const std::wstring& caption) override;
+    std::wstring Caption() const override;
+    void SetIconFromApplication() override;
+    std::uint32_t Style() const override;
+    void SetStyle(std::uint32_t style) override;
+    std::uint32_t ExStyle() const override;
+    void SetExStyle(std::uint32_t exStyle) override;
+    bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
+    void DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void SendSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void SetForeground() override;
+    void Activate() override;
+    void SetTimer(std::uintptr_t id, unsigned milliseconds) override;
+    void KillTimer(std::uintptr_t id) override;
+    void PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void Close() override;
+    TPoint ClientToScreen(TPoint client) const override;
+    IPicture* AddPicture(const TPictureParams& params) override;
+    ILabel* AddLabel(const TLabelParams& params) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleMouse(UINT message, LPARAM lParam);
+    void Paint();
+    void DpiChanged(int dpi, const RECT& suggested);
+    int Dpi() const;
+    TPoint ClientPoint(LPARAM lParam) const;
+    TPoint ScreenPoint(LPARAM lParam) const;
+
+    IWindowEvents& FEvents;
+    HWND FHandle = nullptr;
+    bool FReady = false;                    // events flow once the constructor is done
+    bool FVisible = false;                  // the framework's visible flag
+    TWindowState FState = TWindowState::Normal;
+    std::uint32_t FColor;
+    bool FColorKey;
+    int FDpi = ZvInitialDpi;
+    std::vector<std::uint8_t> FLayeredPng;  // kept to redraw at another DPI
+    int FLayeredAlpha = 255;
+    std::unique_ptr<TControlSurface> FSurface;
+    static constexpr int ZvInitialDpi = 96;
+};
+
+class TWin32WindowFactory final : public IWindowFactory {
+public:
+    explicit TWin32WindowFactory(IResources& resources) : FResources(resources) {}
+    std::unique_ptr<IWindow> NewWindow(const TWindowParams& params, IWindowEvents& events) override;
+
+private:
+    IResources& FResources;
+};
