@@ -4,6 +4,17 @@
 #include "platform/win32/Shortcuts.h"
 #include "platform/win32/SystemRegistry.h"
 
+#include "platform/win32/GdiPlusImage.h"
+#include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Dialogs.h"
+#include "platform/win32/Win32Menu.h"
+#include "platform/win32/Win32Resources.h"
+#include "platform/win32/Win32Screen.h"
+#include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32Tray.h"
+#include "platform/win32/Win32UiDispatcher.h"
+#include "platform/win32/Win32Window.h"
+
 namespace {
 
 class TPlatform final : public IPlatform {
@@ -15,6 +26,15 @@ public:
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;
         FPorts.Registry = &FRegistry;
+        FPorts.Resources = &FResources;
+        FPorts.Application = &FApplication;
+        FPorts.Dispatcher = &FDispatcher;
+        FPorts.Dialogs = &FDialogs;
+        FPorts.Windows = &FWindows;
+        FPorts.Menus = &FMenus;
+        FPorts.Tray = &FTray;
+        FPorts.Screen = &FScreen;
+        FPorts.Shell = &FShell;
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -22,6 +42,18 @@ private:
     TWinShortcuts FShortcuts;
     TWinProcesses FProcesses;
     TWinSystemRegistry FRegistry;
+    // Windows: GDI+ outlives every picture; the dispatcher and the tray own
+    // hidden windows of the GUI thread.
+    TGdiPlusSession FGdiPlus;
+    TWin32Resources FResources;
+    TWin32Application FApplication;
+    TWin32UiDispatcher FDispatcher{FApplication};
+    TWin32Dialogs FDialogs{FApplication};
+    TWin32WindowFactory FWindows{FResources};
+    TWin32MenuFactory FMenus{FDispatcher};
+    TWin32Tray FTray;
+    TWin32Screen FScreen;
+    TWin32Shell FShell;
     TPorts FPorts;
 };
 

@@ -1,0 +1,284 @@
+// The Win32 window backend under Wine: message routing into the window events,
+// the framework's visibility model, geometry in logical pixels at the run's
+// DPI, layered pictures and the windowless controls.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "WindowTestSupport.h"
+#include "platform/WinConst.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/GdiPlusImage.h"
+#include "platform/win32/Win32Window.h"
+
+namespace {
+
+constexpr std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+class WindowBackend : public ::testing::Test {
+protected:
+    TGdiPlusSession GdiPlus;
+    TTestPictures Pictures;
+    TWin32WindowFactory Factory{Pictures};
+    TRecordingEvents Events;
+
+    std::unique_ptr<IWindow> NewWindow(TRect bounds, std::uint32_t color = 0x204060)
+    {
+        TWindowParams params;
+        params.ClassName = L"TZvTestForm";
+        params.Caption = L"ZvTest";
+        params.Bounds = bounds;
+        params.Color = color;
+        return Factory.NewWindow(params, Events);
+    }
+    static HWND Hwnd(const IWindow& window) { return reinterpret_cast<HWND>(window.Handle()); }
+    // lParam of a point in device pixels.
+    static LPARAM At(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+    static POINT Device(TPoint logical) { return ZvScalePoint(logical, ExpectedDpi()); }
+};
+
+TEST_F(WindowBackend, RunsAtTheDpiTheTestWasSetUpFor)
+{
+    auto window = NewWindow(TRect::FromSize(100, 60, 300, 200));
+    EXPECT_EQ(ZvDpiForWindow(Hwnd(*window)), ExpectedDpi());
+}
+
+TEST_F(WindowBackend, GeometryIsLogicalAndScaledToDevicePixels)
+{
+    auto window = NewWindow(TRect::FromSize(100, 60, 300, 200));
+    const int dpi = ExpectedDpi();
+    RECT device;
+    GetWindowRect(Hwnd(*window), &device);
+    EXPECT_EQ(device.left, ZvScale(100, dpi));
+    EXPECT_EQ(device.right - device.left, ZvScale(300, dpi));
+    EXPECT_EQ(device.bottom - device.top, ZvScale(200, dpi));
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(100, 60, 300, 200));
+    EXPECT_EQ(window->ClientSize(), (TSize{300, 200}));  // borderless: client = window
+
+    window->MoveTo({131, 77});
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(131, 77, 300, 200));
+    window->SetBounds(TRect::FromSize(11, 13, 250, 151));
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(11, 13, 250, 151));
+    EXPECT_EQ(window->ClientToScreen({5, 7}), (TPoint{16, 20}));
+    EXPECT_TRUE(Events.Saw("move"));
+    EXPECT_TRUE(Events.Saw("resize"));
+}
+
+TEST_F(WindowBackend, StyleBitsPassThroughToABorderlessPopup)
+{
+    TWindowParams params;
+    params.ClassName = L"TZvTestForm";
+    params.Bounds = TRect::FromSize(10, 10, 100, 100);
+    params.Style = WinConst::WsSysMenu | WinConst::WsMinimizeBox;
+    params.ExStyle = WinConst::WsExAppWindow;
+    auto window = Factory.NewWindow(params, Events);
+    const auto style = static_cast<std::uint32_t>(GetWindowLongW(Hwnd(*window), GWL_STYLE));
+    EXPECT_EQ(style & (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION | WS_THICKFRAME),
+              static_cast<std::uint32_t>(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX));
+    EXPECT_TRUE(window->ExStyle() & WinConst::WsExAppWindow);
+    wchar_t className[64] = {};
+    GetClassNameW(Hwnd(*window), className, 64);
+    EXPECT_STREQ(className, L"TZvTestForm");
+
+    // An owned window is owned; a desktop-parented one is not, even when given an owner.
+    TWindowParams owned = params;
+    owned.Owner = window.get();
+    auto login = Factory.NewWindow(owned, Events);
+    EXPECT_EQ(GetWindow(Hwnd(*login), GW_OWNER), Hwnd(*window));
+    owned.DesktopParent = true;
+    auto game = Factory.NewWindow(owned, Events);
+    EXPECT_EQ(GetWindow(Hwnd(*game), GW_OWNER), nullptr);
+}
+
+TEST_F(WindowBackend, MessagesReachTheirEvents)
+{
+    auto window = NewWindow(TRect::FromSize(40, 30, 400, 300));
+    HWND hwnd = Hwnd(*window);
+    const POINT inside = Device({40 + 399, 30 + 299});
+    const int defaultHit = static_cast<int>(DefWindowProcW(hwnd, WM_NCHITTEST, 0, At(inside)));
+
+    struct TCase {
+        UINT Message;
+        WPARAM WParam;
+        LPARAM LParam;
+        std::string Expected;
+    } cases[] = {
+        {WM_NCHITTEST, 0, At(inside), "hittest 439,329 default " + std::to_string(defaultHit)},
+        {1230, 0, 513, "tray 513"},
+        {1230, 0, 516, "tray 516"},
+        {WM_SYSCOMMAND, 0, 0, "syscommand 0,0"},
+        {WM_SYSCOMMAND, 0xF011, 0, "syscommand 61457,0"},
+        {WM_LBUTTONDOWN, MK_LBUTTON, At(Device({10, 20})), "mousedown L 10,20"},
+        {WM_RBUTTONDOWN, MK_RBUTTON, At(Device({7, 3})), "mousedown R 7,3"},
+        {WM_MBUTTONDOWN, MK_MBUTTON, At(Device({0, 0})), "mousedown M 0,0"},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, At(Device({1, 2})), "mousedown L 1,2"},
+        {WM_TIMER, 77, 0, "timer 77"},
+        {1025, 0, 0, "posted 1025 0,0"},
+    };
+    for (const TCase& c : cases) {
+        Events.Log.clear();
+        SendMessageW(hwnd, c.Message, c.WParam, c.LParam);
+        EXPECT_TRUE(Events.Saw(c.Expected)) << c.Expected << " (message " << c.Message << ")";
+    }
+    // Releases on the surface are no presses.
+    Events.Log.clear();
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, At(Device({10, 20})));
+    EXPECT_TRUE(Events.Log.empty());
+}
+
+TEST_F(WindowBackend, HitTestAnswerAndNegativeScreenPoints)
+{
+    auto window = NewWindow(TRect::FromSize(0, 0, 1120, 530));
+    HWND hwnd = Hwnd(*window);
+    Events.HitTestAnswer = WinConst::HtBottomRight;
+    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, At(Device({1119, 529}))), WinConst::HtBottomRight);
+    EXPECT_TRUE(Events.Saw("hittest 1119,529 default " + std::to_string(HTCLIENT)));
+    // Coordinates are signed 16-bit values (a monitor left of the primary one).
+    Events.Log.clear();
+    SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(-30), static_cast<WORD>(-3)));
+    ASSERT_EQ(Events.Log.size(), 1u);
+    EXPECT_EQ(Events.Log[0].rfind("hittest -" , 0), 0u) << Events.Log[0];
+}
+
+TEST_F(WindowBackend, PostedMessagesAndTimersArriveFromTheQueue)
+{
+    auto window = NewWindow(TRect::FromSize(40, 30, 200, 100));
+    window->PostToSelf(1025, 3, 4);
+    EXPECT_FALSE(Events.Saw("posted 1025 3,4")) << "posted, not sent";
+    EXPECT_TRUE(PumpUntil([&] { return Events.Saw("posted 1025 3,4"); }));
+
+    const auto id = static_cast<std::uintptr_t>(window->Handle());
+    window->SetTimer(id, 10);
+    EXPECT_TRUE(PumpUntil([&] { return Events.Saw("timer " + std::to_string(id)); }));
+    window->KillTimer(id);
+    PumpFor(std::chrono::milliseconds(30));
+    Events.Log.clear();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(Events.Saw("timer " + std::to_string(id)));
+}
+
+TEST_F(WindowBackend, FrameworkVisibilityRunsTheShowHandlerOnlyOnItsOwnShows)
+{
+    auto window = NewWindow(TRect::FromSize(40, 30, 200, 100));
+    auto shows = [&] { return std::count(Events.Log.begin(), Events.Log.end(), "show"); };
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(window->NativeVisible());
+
+    window->Show();
+    EXPECT_EQ(shows(), 1);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_TRUE(window->NativeVisible());
+
+    window->Show();
+    EXPECT_EQ(shows(), 1) << "a second show of a visible window runs no handler";
+
+    window->RawShow(TRawShow::Hide);
+    EXPECT_FALSE(window->NativeVisible());
+    EXPECT_TRUE(window->Visible()) << "raw hides keep the framework's flag";
+    window->RawShow(TRawShow::ShowNoActivate);
+    EXPECT_TRUE(window->NativeVisible());
+    EXPECT_EQ(shows(), 1);
+
+    window->Hide();
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(window->NativeVisible());
+    window->Show();
+    EXPECT_EQ(shows(), 2) << "a show after a framework hide runs the handler again";
+}
+
+TEST_F(WindowBackend, ShowHandlerThatHidesTheWindowLeavesItMinimisedAsTheStateSays)
+{
+    // The tray start: the handler minimises and hides; the framework then
+    // shows the window once more, minimised.
+    auto window = NewWindow(TRect::FromSize(40, 30, 200, 100));
+    Events.ShowHandler = [&] {
+        window->SetState(TWindowState::Minimized);
+        window->RawShow(TRawShow::Hide);
+    };
+    window->Show();
+    EXPECT_TRUE(window->NativeVisible());
+    EXPECT_TRUE(IsIconic(Hwnd(*window)));
+    EXPECT_EQ(window->State(), TWindowState::Minimized);
+    window->RawShow(TRawShow::ShowNormal);
+    EXPECT_FALSE(IsIconic(Hwnd(*window)));
+    EXPECT_EQ(window->State(), TWindowState::Normal);
+}
+
+TEST_F(WindowBackend, MaximisedGeometryComesFromTheMinMaxHandler)
+{
+    auto window = NewWindow(TRect::FromSize(40, 30, 200, 100));
+    Events.SetMaxInfo = true;
+    Events.MaxInfo.MaxSize = {600, 400};
+    Events.MaxInfo.MaxPosition = {10, 20};
+    window->SetState(TWindowState::Maximized);
+    window->Show();
+    EXPECT_EQ(window->State(), TWindowState::Maximized);
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(10, 20, 600, 400));
+    window->SetState(TWindowState::Normal);
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(40, 30, 200, 100));
+}
+
+TEST_F(WindowBackend, CloseRunsTheHandlerThenDestroysTheWindow)
+{
+    auto window = NewWindow(TRect::FromSize(40, 30, 200, 100));
+    HWND hwnd = Hwnd(*window);
+    window->Show();
+    window->Close();
+    EXPECT_TRUE(Events.Saw("close"));
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(window->Handle(), 0u);
+    window->Close();  // nothing left to close
+}
+
+TEST_F(WindowBackend, LayeredPictureGivesTheWindowThePictureSizeAtTheDpi)
+{
+    auto window = NewWindow(TRect::FromSize(50, 40, 10, 10));
+    const auto png = MakePng(112, 53, [](int x, int) { return x < 10 ? 0u : Opaque(0x3366CC); });
+    ASSERT_FALSE(png.empty());
+    ASSERT_TRUE(window->SetLayeredPicture(png, 255));
+    EXPECT_TRUE(window->ExStyle() & WinConst::WsExLayered);
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(50, 40, 112, 53));
+    RECT device;
+    GetWindowRect(Hwnd(*window), &device);
+    EXPECT_EQ(device.right - device.left, ZvScale(112, ExpectedDpi()));
+
+    const std::vector<std::uint8_t> notAPicture{'n', 'o', 't', ' ', 'p', 'n', 'g'};
+    EXPECT_FALSE(window->SetLayeredPicture(notAPicture, 255));
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(50, 40, 112, 53)) << "a failed picture leaves the window as it was";
+}
+
+// Pixels of the picture decoder: premultiplied, resized with the DPI.
+TEST(PictureDecoder, PremultipliesAndScales)
+{
+    TGdiPlusSession gdiPlus;
+    struct TCase {
+        std::uint32_t Straight;
+        std::uint32_t Premultiplied;
+    } cases[] = {
+        {0xFF3366CC, 0xFF3366CC},
+        {0x80FF0000, 0x80800000},
+        {0x00FFFFFF, 0x00000000},
+        {0x40FFFFFF, 0x40404040},
+    };
+    for (const TCase& c : cases) {
+        auto picture = TPicturePixels::Decode(MakePng(3, 2, [&](int, int) { return c.Straight; }));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->Width(), 3);
+        const auto pixels = picture->Render(3, 2);
+        for (std::uint32_t p : pixels.Pixels) {
+            // Rounding of the premultiplication may differ by one step.
+            for (int shift = 0; shift < 32; shift += 8)
+                EXPECT_NEAR(static_cast<int>((p >> shift) & 0xFF), static_cast<int>((c.Premultiplied >> shift) & 0xFF), 1)
+                    << std::hex << c.Straight << " gave " << p;
+        }
+        const auto scaled = picture->Render(6, 3);
+        EXPECT_EQ(scaled.Width, 6);
+        EXPECT_EQ(scaled.Height, 3);
+        EXPECT_NEAR(static_cast<int>(scaled.Pixels[4] >> 24), static_cast<int>(c.Premultiplied >> 24), 2)
+            << "a uniform picture keeps its alpha when resized";
+    }
+    EXPECT_FALSE(TPicturePixels::Decode(std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(TPicturePixels::Decode({}));
+}
+
+} // namespace
