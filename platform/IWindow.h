@@ -71,6 +71,10 @@ public:
     {
         (void)message; (void)wParam; (void)lParam;
     }
+    // WM_SHOWWINDOW: the window system is about to show (true) or hide
+    // (false) the window. Returning true drops the message: neither the
+    // window's own handling nor the default procedure sees it.
+    virtual bool OnShowWindowMessage(bool show) { (void)show; return false; }
 };
 
 // Events of a control (picture or label). Unset handlers are ignored.

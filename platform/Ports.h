@@ -25,6 +25,7 @@ class IUiDispatcher;
 class IClock;
 class IResources;
 class IBrowserFactory;
+class IXmlParser;
 
 struct TPorts {
     IKnownFolders* Folders = nullptr;
@@ -48,6 +49,7 @@ struct TPorts {
     IClock* Clock = nullptr;
     IResources* Resources = nullptr;
     IBrowserFactory* Browsers = nullptr;
+    IXmlParser* Xml = nullptr;
 };
 
 // Owns the backend's port objects.

@@ -3,6 +3,7 @@
 #include "platform/gtk/Processes.h"
 #include "platform/gtk/Shortcuts.h"
 #include "platform/gtk/SystemRegistry.h"
+#include "platform/gtk/XmlParserLibxml.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ public:
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;
         FPorts.Registry = &FRegistry;
+        FPorts.Xml = &FXml;
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -22,6 +24,7 @@ private:
     TLinuxShortcuts FShortcuts;
     TLinuxProcesses FProcesses;
     TLinuxSystemRegistry FRegistry;
+    TLibxmlParser FXml;
     TPorts FPorts;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/win32/Processes.h"
 #include "platform/win32/Shortcuts.h"
 #include "platform/win32/SystemRegistry.h"
+#include "platform/win32/XmlParserMsxml.h"
 
 #include "platform/win32/GdiPlusImage.h"
 #include "platform/win32/Win32Application.h"
@@ -35,6 +36,7 @@ public:
         FPorts.Tray = &FTray;
         FPorts.Screen = &FScreen;
         FPorts.Shell = &FShell;
+        FPorts.Xml = &FXml;
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -54,6 +56,7 @@ private:
     TWin32Tray FTray;
     TWin32Screen FScreen;
     TWin32Shell FShell;
+    TMsxmlParser FXml;
     TPorts FPorts;
 };
 

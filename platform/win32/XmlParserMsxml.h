@@ -1,0 +1,9 @@
+// The XML parser port over the system's MSXML DOM document.
+#pragma once
+
+#include "platform/IXmlParser.h"
+
+class TMsxmlParser final : public IXmlParser {
+public:
+    std::unique_ptr<IXmlDocument> ParseDocument(const std::wstring& text) override;
+};
