@@ -95,7 +95,7 @@ void TWin32UiDispatcher::Synchronize(const std::function<void()>& step)
     }
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    Enqueue({step, done});
+    Enqueue({step, std::move(done)}); // the queue holds the only promise
     try {
         finished.get();
     } catch (const std::future_error&) {

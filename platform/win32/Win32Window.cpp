@@ -414,6 +414,10 @@ bool TWin32Window::SetLayeredPicture(std::span<const std::uint8_t> png, int cons
 
 void TWin32Window::DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam)
 {
+    // The mouse-driven move and size loops take the mouse themselves.
+    const std::uint32_t command = wParam & 0xFFF0;
+    if ((command == SC_MOVE || command == SC_SIZE) && GetCapture())
+        ReleaseCapture();
     DefWindowProcW(FHandle, WM_SYSCOMMAND, wParam, static_cast<LPARAM>(static_cast<std::int32_t>(lParam)));
 }
 
