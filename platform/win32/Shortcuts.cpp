@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/win32/ComPtr.h"
+#include "platform/win32/SystemHandles.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ std::wstring TargetPath(IShellLinkW* link)
 
 void TWinShortcuts::Write(const std::wstring& shortcutFile, const TShortcut& shortcut)
 {
+    const TComApartment com;
     TLinkObject link = MakeLinkObject();
     if (!link.Link)
         throw std::runtime_error("the shell-link object cannot be created");
@@ -76,6 +78,7 @@ void TWinShortcuts::Write(const std::wstring& shortcutFile, const TShortcut& sho
 
 std::wstring TWinShortcuts::Resolve(const std::wstring& shortcutFile)
 {
+    const TComApartment com;
     TLinkObject link = LoadLink(shortcutFile);
     if (!link.Link || FAILED(link.Link->Resolve(nullptr, SLR_NO_UI)))
         return {};
@@ -84,6 +87,7 @@ std::wstring TWinShortcuts::Resolve(const std::wstring& shortcutFile)
 
 TShortcut TWinShortcuts::Read(const std::wstring& shortcutFile)
 {
+    const TComApartment com;
     TShortcut result;
     TLinkObject link = LoadLink(shortcutFile);
     if (!link.Link)

@@ -1,5 +1,6 @@
-// Shell links through CLSID_ShellLink (IShellLinkW + IPersistFile). The caller
-// has initialised COM on its thread.
+// Shell links through CLSID_ShellLink (IShellLinkW + IPersistFile). Each call
+// initialises COM for its thread for its own length (only counted when the
+// entry has done so already).
 #pragma once
 
 #include "platform/IShortcuts.h"

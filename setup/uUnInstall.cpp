@@ -1,0 +1,292 @@
+#include "setup/uUnInstall.h"
+
+#include <stdexcept>
+
+#include "common/AsciiCase.h"
+#include "common/Paths.h"
+#include "common/TextUtf8.h"
+#include "common/uPublicConfig.h"
+#include "common/uPublicUnit.h"
+#include "platform/IClock.h"
+#include "platform/ICommandLine.h"
+#include "platform/IDialogs.h"
+#include "platform/IFileSystem.h"
+#include "platform/IKnownFolders.h"
+#include "platform/IProcesses.h"
+#include "platform/IShortcuts.h"
+#include "platform/ISystemRegistry.h"
+#include "setup/uAutoRun.h"
+#include "setup/uInstall.h"
+
+namespace {
+
+bool Confirm(const TPorts& ports, const wchar_t* text)
+{
+    TMessageBoxParams box;
+    box.Caption = UninstallCaption;
+    box.Text = text;
+    box.Buttons = TMsgButtons::OkCancel;
+    box.Icon = TMsgIcon::Question;
+    box.DefaultButton = 2;
+    return ports.Dialogs->ShowMessageBox(box) == TMsgResult::Ok;
+}
+
+bool IsDotEntry(const TDirEntry& entry)
+{
+    return entry.Name == L"." || entry.Name == L"..";
+}
+
+// Deletes each shortcut file at the top level of folder whose target exists
+// and carries the program's file name; unpins it first when asked.
+void RemoveProgramShortcuts(const TPorts& ports, const std::wstring& folder, bool unpin)
+{
+    if (folder.empty())
+        return;
+    const std::wstring programName = ProgramFileName(ports);
+    for (const auto& entry : ports.Files->List(folder, std::wstring(L"*") + ShortcutExtension)) {
+        if (entry.IsDirectory)
+            continue;
+        const std::wstring file = folder + entry.Name;
+        const std::wstring target = ResolveShortcutTarget(ports, file);
+        if (target.empty() || !ports.Files->FileExists(target) ||
+            !AsciiSameText(ExtractFileName(target), programName))
+            continue;
+        if (unpin)
+            UnpinFromTaskbar(ports, file);
+        ports.Files->RemoveFile(file);
+    }
+}
+
+// Whether path itself (not what it may point to) is a link or reparse point.
+bool IsLinkItself(const TPorts& ports, const std::wstring& path)
+{
+    const std::wstring name = ExtractFileName(path);
+    for (const auto& entry : ports.Files->List(ExtractFileDir(path), name))
+        if (entry.Name == name)
+            return entry.IsLink;
+    return false;
+}
+
+// Removes a link without touching its target: a file link is deleted, a
+// folder link or junction is removed as an (empty) folder.
+void RemoveLink(const TPorts& ports, const std::wstring& path)
+{
+    if (!ports.Files->RemoveFile(path))
+        ports.Files->RemoveEmptyDirectory(path);
+}
+
+// Characters that keep their meaning inside double quotes in a batch file.
+std::wstring BatchQuoted(const std::wstring& path)
+{
+    std::wstring out = L"\"";
+    for (wchar_t c : path) {
+        out.push_back(c);
+        if (c == L'%')
+            out.push_back(L'%');
+    }
+    return out + L"\"";
+}
+
+std::wstring ShellQuoted(const std::wstring& path)
+{
+    std::wstring out = L"'";
+    for (wchar_t c : path) {
+        if (c == L'\'')
+            out += L"'\\''";
+        else
+            out.push_back(c);
+    }
+    return out + L"'";
+}
+
+} // namespace
+
+std::wstring ProgramFileName(const TPorts& ports)
+{
+    return ExtractFileName(ports.CommandLine->ExecutablePath());
+}
+
+std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::wstring& programFileName)
+{
+    const auto snapshot = ports.Processes->Snapshot();
+    if (!snapshot)
+        return std::nullopt;
+    const std::uint32_t self = ports.Processes->CurrentProcessId();
+    for (const auto& process : *snapshot)
+        if (process.Id != self && AsciiSameText(process.ExeName, programFileName))
+            return process.Id;
+    return std::nullopt;
+}
+
+void TerminateOtherInstance(const TPorts& ports, const std::wstring& programFileName)
+{
+    const auto id = FindOtherInstance(ports, programFileName);
+    if (id && *id != 0 && *id != ports.Processes->CurrentProcessId())
+        ports.Processes->Terminate(*id, 0);
+}
+
+std::wstring ResolveShortcutTarget(const TPorts& ports, const std::wstring& shortcutFile)
+{
+    return ports.Shortcuts->Resolve(shortcutFile);
+}
+
+void UnpinFromTaskbar(const TPorts& ports, const std::wstring& shortcutFile)
+{
+    ports.Shortcuts->Unpin(shortcutFile);
+}
+
+void RemoveDesktopShortcuts(const TPorts& ports)
+{
+    RemoveProgramShortcuts(ports, GetDesktopDir(ports), true);
+}
+
+void RemoveMenuShortcuts(const TPorts& ports)
+{
+    RemoveProgramShortcuts(ports, GetStartMenuDir(ports), false);
+    const std::wstring group = GetProgramsGroupDir(ports);
+    if (group.empty())
+        return;
+    const std::wstring programFolder = ExcludeTrailingDelimiter(GetProgramMenuDir(group));
+    if (ports.Files->DirectoryExists(programFolder))
+        DeleteFolderTree(ports, programFolder);
+    if (IsFolderEmpty(ports, ExcludeTrailingDelimiter(group)))
+        DeleteFolderTree(ports, ExcludeTrailingDelimiter(group));
+}
+
+bool IsFolderEmpty(const TPorts& ports, const std::wstring& folder)
+{
+    for (const auto& entry : ports.Files->List(ExcludeTrailingDelimiter(folder), L"*"))
+        if (!IsDotEntry(entry))
+            return false;
+    return true;
+}
+
+void DeleteFolderTree(const TPorts& ports, const std::wstring& folder)
+{
+    const std::wstring dir = ExcludeTrailingDelimiter(folder);
+    if (dir.empty())
+        return;
+    if (IsLinkItself(ports, dir)) {
+        RemoveLink(ports, dir);
+        return;
+    }
+    for (const auto& entry : ports.Files->List(dir, L"*")) {
+        if (IsDotEntry(entry))
+            continue;
+        const std::wstring path = dir + PathDelim + entry.Name;
+        if (entry.IsLink)
+            RemoveLink(ports, path);
+        else if (entry.IsDirectory)
+            DeleteFolderTree(ports, path);
+        else
+            ports.Files->RemoveFile(path);
+    }
+    if (IsFolderEmpty(ports, dir))
+        ports.Files->RemoveEmptyDirectory(dir);
+}
+
+void RemoveRegistryEntries(const TPorts& ports)
+{
+    RemoveAutoRun(ports, ProductTitle);
+    ports.Registry->RemoveUninstallEntry(ProductTitle);
+    // The embedded browser's emulation setting is kept per executable name:
+    // the installed copy's and that of the file running now.
+    const std::wstring programName = ProgramFileName(ports);
+    ports.Registry->RemoveBrowserEmulationValue(InstalledExeName);
+    if (!AsciiSameText(programName, InstalledExeName))
+        ports.Registry->RemoveBrowserEmulationValue(programName);
+}
+
+void DeleteSettingsFile(const TPorts& ports)
+{
+    const std::wstring file = GetSettingsFilePath(ports);
+    if (!file.empty() && ports.Files->FileExists(file))
+        ports.Files->RemoveFile(file);
+}
+
+std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
+{
+    const std::wstring exe = BatchQuoted(installedExe);
+    const std::wstring lines[] = {
+        L"@echo off",
+        L"set /a tries=0",
+        L":try",
+        L"del /q /f " + exe,
+        L"rmdir /s /q " + BatchQuoted(dataDir),
+        L"set /a tries+=1",
+        L"if %tries% geq " + std::to_wstring(RemovalScriptTries) + L" goto done",
+        L"if exist " + exe + L" ping -n 2 127.0.0.1 >nul",
+        L"if exist " + exe + L" goto try",
+        L":done",
+        L"del %0",
+    };
+    std::wstring text;
+    for (const auto& line : lines)
+        text += line + L"\r\n";
+    return text;
+}
+
+std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
+{
+    const std::wstring exe = ShellQuoted(installedExe);
+    const std::wstring lines[] = {
+        L"#!/bin/sh",
+        L"tries=0",
+        L"while :; do",
+        L"  rm -f -- " + exe,
+        L"  rm -rf -- " + ShellQuoted(dataDir),
+        L"  [ -e " + exe + L" ] || break",
+        L"  tries=$((tries + 1))",
+        L"  [ \"$tries\" -ge " + std::to_wstring(RemovalScriptTries) + L" ] && break",
+        L"  sleep 1",
+        L"done",
+        L"rm -f -- \"$0\"",
+    };
+    std::wstring text;
+    for (const auto& line : lines)
+        text += line + L"\n";
+    return text;
+}
+
+std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
+{
+#ifdef _WIN32
+    return BuildBatchRemovalScript(installedExe, dataDir);
+#else
+    return BuildShellRemovalScript(installedExe, dataDir);
+#endif
+}
+
+void WriteSelfDeleteScript(const TPorts& ports)
+{
+    const std::wstring dataDir = GetDataDir(ports);
+    if (dataDir.empty())
+        return; // no data directory known: nothing for a script to remove
+    const std::wstring tempDir = ports.Folders->TempDir();
+    const std::wstring script = IncludeTrailingDelimiter(tempDir) + RemovalScriptName;
+    const std::wstring text = BuildRemovalScript(dataDir + InstalledExeName, ExcludeTrailingDelimiter(dataDir));
+    if (tempDir.empty() || !ports.Files->WriteAll(script, ports.Processes->EncodeScript(text)))
+        throw std::runtime_error("The removal script cannot be written: " + ToUtf8(script));
+    ports.Processes->StartScript(script, StartHidden | StartIdlePriority);
+}
+
+bool RunUninstall(const TPorts& ports)
+{
+    if (!Confirm(ports, ConfirmUninstallText))
+        return false;
+    const std::wstring programName = ProgramFileName(ports);
+    if (FindOtherInstance(ports, programName)) {
+        if (!Confirm(ports, RunningCopyText))
+            return false;
+        for (int attempt = 0; attempt < MaxTerminateAttempts && FindOtherInstance(ports, programName); ++attempt) {
+            TerminateOtherInstance(ports, programName);
+            ports.Clock->Sleep(TerminatePause);
+        }
+    }
+    RemoveDesktopShortcuts(ports);
+    RemoveMenuShortcuts(ports);
+    RemoveRegistryEntries(ports);
+    DeleteSettingsFile(ports);
+    WriteSelfDeleteScript(ports);
+    return true;
+}

@@ -1,0 +1,63 @@
+// The uninstaller: after two confirmations it stops other running copies,
+// removes the shortcuts, the menu folders, the registrations and the settings
+// file, and leaves a removal script that deletes the installed copy and the
+// data directory once this process has ended.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Ports.h"
+
+inline constexpr int MaxTerminateAttempts = 10;
+inline constexpr std::chrono::milliseconds TerminatePause{200};
+// The removal script retries about once a second for about a minute.
+inline constexpr int RemovalScriptTries = 60;
+
+inline constexpr const wchar_t* UninstallCaption = L"\u5378\u8f7d\u63d0\u793a"; // 卸载提示
+inline constexpr const wchar_t* ConfirmUninstallText =
+    L"\u60a8\u786e\u5b9a\u8981\u5378\u8f7dZenqoVarkon\u5417\uff1f"; // 您确定要卸载ZenqoVarkon吗？
+inline constexpr const wchar_t* RunningCopyText =
+    L"\u68c0\u6d4b\u5230\u60a8\u6b63\u5728\u8fd0\u884c ZenqoVarkon\uff0c"
+    L"\u60a8\u786e\u5b9a\u8981\u5f3a\u5236\u9000\u51fa\u5e76\u4e14\u5378\u8f7d\u5417\uff1f"; // 检测到您正在运行 ZenqoVarkon，您确定要强制退出并且卸载吗？
+#ifdef _WIN32
+inline constexpr const wchar_t* RemovalScriptName = L"~vkuninstmyself.bat";
+#else
+inline constexpr const wchar_t* RemovalScriptName = L"~vkuninstmyself.sh";
+#endif
+
+// True when the removal ran, false when the user cancelled (nothing changed).
+bool RunUninstall(const TPorts& ports);
+
+// The file-name part of the running executable.
+std::wstring ProgramFileName(const TPorts& ports);
+// Another process (not this one) whose executable has this file name, compared
+// without regard to ASCII case; its id, or nothing.
+std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::wstring& programFileName);
+void TerminateOtherInstance(const TPorts& ports, const std::wstring& programFileName);
+
+std::wstring ResolveShortcutTarget(const TPorts& ports, const std::wstring& shortcutFile);
+void RemoveDesktopShortcuts(const TPorts& ports);
+void UnpinFromTaskbar(const TPorts& ports, const std::wstring& shortcutFile);
+void RemoveMenuShortcuts(const TPorts& ports);
+
+bool IsFolderEmpty(const TPorts& ports, const std::wstring& folder);
+// Removes the folder with everything in it. A symbolic link, junction or
+// other reparse point inside is removed itself; what it points to is never
+// entered. Failures are silent; whatever could not be removed stays.
+void DeleteFolderTree(const TPorts& ports, const std::wstring& folder);
+
+void RemoveRegistryEntries(const TPorts& ports);
+void DeleteSettingsFile(const TPorts& ports);
+
+// The removal script's text for the installed executable and the data
+// directory (without its trailing delimiter): a batch file on Windows, a
+// POSIX shell script elsewhere. Both retry a bounded number of times.
+std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
+std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
+std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
+// Writes the removal script into the temporary folder and starts it hidden at
+// idle priority. Throws std::runtime_error when the file cannot be written.
+void WriteSelfDeleteScript(const TPorts& ports);
