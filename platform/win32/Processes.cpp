@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "platform/win32/Handle.h"
+#include "platform/win32/Handles.h"
 
 namespace {
 
@@ -57,9 +57,10 @@ std::uint32_t TWinProcesses::CurrentProcessId() const
 
 std::optional<std::vector<TProcessEntry>> TWinProcesses::Snapshot() const
 {
-    TWinHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot)
+    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (taken == INVALID_HANDLE_VALUE)
         return std::nullopt;
+    const TKernelHandle snapshot(taken);
     std::vector<TProcessEntry> result;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
@@ -72,7 +73,7 @@ std::optional<std::vector<TProcessEntry>> TWinProcesses::Snapshot() const
 
 bool TWinProcesses::Terminate(std::uint32_t id, std::uint32_t exitCode)
 {
-    TWinHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+    const TKernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
     return process && TerminateProcess(process.Get(), exitCode);
 }
 
