@@ -8,7 +8,7 @@
 void TGtkApplication::SetTitle(const std::wstring& title)
 {
     FTitle = title;
-    g_set_application_name(WideToUtf8(title).c_str());
+    g_set_application_name(ToUtf8(title).c_str());
 }
 
 void TGtkApplication::Run(IWindow* mainWindow)

@@ -167,9 +167,9 @@ TGtkLabel::TGtkLabel(IGtkControlHost& host, const TLabelParams& params)
 TGObjectPtr<PangoLayout> TGtkLabel::MakeLayout() const
 {
     TGObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(Widget(), nullptr));
-    pango_layout_set_text(layout.get(), WideToUtf8(FCaption).c_str(), -1);
+    pango_layout_set_text(layout.get(), ToUtf8(FCaption).c_str(), -1);
     // The asked-for face first; where it is missing, a CJK face of this system.
-    const std::string families = WideToUtf8(FFontName) + ",Microsoft YaHei,WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif";
+    const std::string families = ToUtf8(FFontName) + ",Microsoft YaHei,WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif";
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, families.c_str());
     pango_font_description_set_absolute_size(font, FFontPixelHeight * PANGO_SCALE);

@@ -39,12 +39,12 @@ TMsgResult TGtkDialogs::ShowMessageBox(const TMessageBoxParams& params)
     const bool twoButtons = params.Buttons == TMsgButtons::OkCancel;
     if (!gdk_display_get_default()) {
         // No display to ask on: say it on the terminal and take the harmless answer.
-        std::fprintf(stderr, "%s: %s\n", WideToUtf8(params.Caption).c_str(), WideToUtf8(params.Text).c_str());
+        std::fprintf(stderr, "%s: %s\n", ToUtf8(params.Caption).c_str(), ToUtf8(params.Text).c_str());
         return twoButtons ? TMsgResult::Cancel : TMsgResult::Ok;
     }
     GtkWidget* dialog = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, TypeOf(params.Icon), GTK_BUTTONS_NONE,
-                                               "%s", WideToUtf8(params.Text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), WideToUtf8(params.Caption).c_str());
+                                               "%s", ToUtf8(params.Text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(params.Caption).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);

@@ -69,7 +69,7 @@ void TGtkPopupMenu::Popup(TPoint screen)
     GtkWidget* menu = FMenu.get();
     for (const TMenuItem& item : FItems) {
         if (!item.Visible) continue;
-        const std::string caption = WideToUtf8(item.Caption);
+        const std::string caption = ToUtf8(item.Caption);
         GtkWidget* entry = nullptr;
         if (item.Checked) {
             entry = gtk_check_menu_item_new_with_label(caption.c_str());

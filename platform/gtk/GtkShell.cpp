@@ -19,5 +19,5 @@ void OpenWithDesktop(const std::string& utf8Url)
 
 void TGtkShell::OpenUrl(const std::wstring& url)
 {
-    if (!url.empty()) OpenWithDesktop(WideToUtf8(url));
+    if (!url.empty()) OpenWithDesktop(ToUtf8(url));
 }

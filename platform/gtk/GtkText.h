@@ -1,8 +1,12 @@
-// Text at the GTK boundary: the logic's std::wstring (UTF-32 here) to and from
-// the UTF-8 that GLib, GTK and WebKit speak.
+// Text at the GTK boundary: GLib, GTK and WebKit speak UTF-8 and hand out
+// null for "no text".
 #pragma once
 
 #include <string>
 
-std::string WideToUtf8(const std::wstring& text);
-std::wstring Utf8ToWide(const char* text);
+#include "common/TextUtf8.h"
+
+inline std::wstring FromGtkText(const char* text)
+{
+    return text ? FromUtf8(text) : std::wstring();
+}

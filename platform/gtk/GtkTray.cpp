@@ -48,7 +48,7 @@ bool TGtkTray::Add(IWindow& owner, const TTrayIconRecord& record)
     GtkStatusIcon* status = picture ? gtk_status_icon_new_from_pixbuf(picture.get())
                                     : gtk_status_icon_new_from_icon_name("applications-games");
     auto icon = std::make_unique<TIcon>(TIcon{TGObjectPtr<GtkStatusIcon>(status), window, window->AliveToken()});
-    const std::string tip = WideToUtf8(record.Tip);
+    const std::string tip = ToUtf8(record.Tip);
     gtk_status_icon_set_tooltip_text(status, tip.c_str());
     gtk_status_icon_set_title(status, tip.c_str());
     g_signal_connect(status, "button-press-event", G_CALLBACK(PressThunk), icon.get());

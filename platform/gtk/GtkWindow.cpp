@@ -63,9 +63,9 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
     GtkWindow* gtkWindow = GTK_WINDOW(window);
     gtk_window_set_decorated(gtkWindow, FALSE);
     gtk_widget_set_app_paintable(window, TRUE);
-    const std::string className = WideToUtf8(params.ClassName);
+    const std::string className = ToUtf8(params.ClassName);
     if (!className.empty()) gtk_widget_set_name(window, className.c_str());
-    gtk_window_set_title(gtkWindow, WideToUtf8(FCaption).c_str());
+    gtk_window_set_title(gtkWindow, ToUtf8(FCaption).c_str());
     if (auto* owner = dynamic_cast<TGtkWindow*>(params.Owner); owner && owner->NativeWindow()) {
         FOwned = true;
         gtk_window_set_transient_for(gtkWindow, GTK_WINDOW(owner->NativeWindow()));
@@ -117,7 +117,7 @@ void TGtkWindow::DestroyNative()
     GtkWidget* window = FWindow.get();
     g_signal_handlers_disconnect_by_data(window, this);
     // Children that others still hold (controls, browsers) leave the window first.
-    for (auto& [child, bounds] : FChildren)
+    for (auto& [child, placed] : FChildren)
         if (gtk_widget_get_parent(child) == FLayout) gtk_container_remove(GTK_CONTAINER(FLayout), child);
     FChildren.clear();
     FLayout = nullptr;
@@ -183,6 +183,7 @@ void TGtkWindow::ShowNative(bool activate)
 
 void TGtkWindow::Show()
 {
+    if (!FWindow) return;
     const bool wasVisible = FVisible;
     FVisible = true;
     if (!wasVisible) {
@@ -273,7 +274,7 @@ void TGtkWindow::HideOwnedWindows(bool hide)
 void TGtkWindow::SetCaption(const std::wstring& caption)
 {
     FCaption = caption;
-    if (FWindow) gtk_window_set_title(GTK_WINDOW(FWindow.get()), WideToUtf8(caption).c_str());
+    if (FWindow) gtk_window_set_title(GTK_WINDOW(FWindow.get()), ToUtf8(caption).c_str());
 }
 
 void TGtkWindow::SetIconFromApplication()
@@ -349,8 +350,9 @@ void TGtkWindow::ApplyShape()
     } else if (FColorKey) {
         // Only what is drawn on the transparent window takes input: its controls and browsers.
         region = cairo_region_create();
-        for (auto& [child, bounds] : FChildren) {
-            if (!gtk_widget_get_visible(child)) continue;
+        for (auto& [child, placed] : FChildren) {
+            if (!gtk_widget_get_visible(child) || gtk_widget_get_parent(child) != FLayout) continue;
+            const TRect& bounds = placed.Bounds;
             cairo_rectangle_int_t rect{bounds.Left, bounds.Top, bounds.Width(), bounds.Height()};
             cairo_region_union_rectangle(region, &rect);
         }
@@ -399,7 +401,7 @@ void TGtkWindow::PlaceChild(GtkWidget* child, const TRect& bounds)
     else
         gtk_layout_put(GTK_LAYOUT(FLayout), child, bounds.Left, bounds.Top);
     gtk_widget_set_size_request(child, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
-    FChildren[child] = bounds;
+    FChildren[child] = {TGObjectPtr<GtkWidget>::Share(child), bounds};
 }
 
 IPicture* TGtkWindow::AddPicture(const TPictureParams& params)
@@ -567,7 +569,8 @@ void TGtkWindow::SetTimer(std::uintptr_t id, unsigned milliseconds)
     KillTimer(id);
     if (!FWindow) return;
     auto timer = std::make_unique<TTimer>(TTimer{this, id});
-    FTimers[id] = g_timeout_add_full(G_PRIORITY_DEFAULT, std::max(1u, milliseconds), TimerThunk, timer.release(),
+    // Like WM_TIMER, an expiry comes after input and posted messages that are waiting.
+    FTimers[id] = g_timeout_add_full(G_PRIORITY_DEFAULT + 1, std::max(1u, milliseconds), TimerThunk, timer.release(),
                                      [](gpointer data) { std::unique_ptr<TTimer> owned(static_cast<TTimer*>(data)); });
 }
 

@@ -99,7 +99,11 @@ private:
     TGObjectPtr<GtkWidget> FWindow;
     GtkWidget* FLayout = nullptr;                 // owned by FWindow
     std::vector<std::unique_ptr<IControl>> FControls;
-    std::map<GtkWidget*, TRect> FChildren;        // children on the layout and their bounds
+    struct TChild {
+        TGObjectPtr<GtkWidget> Widget;            // kept valid while the window knows it
+        TRect Bounds;
+    };
+    std::map<GtkWidget*, TChild> FChildren;       // children placed on the layout
     TNativeHandle FHandle = 0;
     bool FOwned = false;
     std::map<std::uintptr_t, guint> FTimers;

@@ -161,7 +161,7 @@ void TWebKitBrowser::InstallPageScripts(WebKitUserContentManager* content, const
 
 void TWebKitBrowser::Navigate(const std::wstring& url)
 {
-    webkit_web_view_load_uri(FView, WideToUtf8(url).c_str());
+    webkit_web_view_load_uri(FView, ToUtf8(url).c_str());
 }
 
 void TWebKitBrowser::Refresh()
@@ -186,12 +186,12 @@ bool TWebKitBrowser::Busy() const
 
 std::wstring TWebKitBrowser::LocationName() const
 {
-    return Utf8ToWide(webkit_web_view_get_title(FView));
+    return FromGtkText(webkit_web_view_get_title(FView));
 }
 
 std::wstring TWebKitBrowser::LocationURL() const
 {
-    return Utf8ToWide(webkit_web_view_get_uri(FView));
+    return FromGtkText(webkit_web_view_get_uri(FView));
 }
 
 void TWebKitBrowser::SetBounds(const TRect& bounds)
@@ -241,7 +241,7 @@ bool TWebKitBrowser::CallScriptFunction(const std::wstring& name, std::int32_t x
     if (!IsScriptIdentifier(name)) return false;
     const char* uri = webkit_web_view_get_uri(FView);
     if (!uri || !*uri) return false;
-    const std::string function = WideToUtf8(name);
+    const std::string function = ToUtf8(name);
     const std::string script = "(function(){var f=window['" + function + "'];if(typeof f==='function'){f(" +
                                std::to_string(x) + "," + std::to_string(y) + ");}})();";
     // Calls run in the page in the order they are made.
@@ -310,7 +310,7 @@ gboolean TWebKitBrowser::MotionThunk(GtkWidget* widget, GdkEventMotion* event, g
 bool TWebKitBrowser::BeforeNavigate(const char* uri)
 {
     bool cancel = false;
-    if (auto handler = FEvents.BeforeNavigate2) handler(Utf8ToWide(uri), cancel);
+    if (auto handler = FEvents.BeforeNavigate2) handler(FromGtkText(uri), cancel);
     return cancel;
 }
 
@@ -351,9 +351,9 @@ void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event
     if (event == WEBKIT_LOAD_COMMITTED) {
         // A new document: what the old one reported is gone.
         self->FDocument = std::make_shared<TInputSnapshot>(std::vector<THtmlInputElement>{});
-        if (auto handler = self->FEvents.NavigateComplete2) handler(Utf8ToWide(uri));
+        if (auto handler = self->FEvents.NavigateComplete2) handler(FromGtkText(uri));
     } else if (event == WEBKIT_LOAD_FINISHED) {
-        if (auto handler = self->FEvents.DocumentComplete) handler(Utf8ToWide(uri));
+        if (auto handler = self->FEvents.DocumentComplete) handler(FromGtkText(uri));
     }
 }
 
@@ -364,7 +364,7 @@ gboolean TWebKitBrowser::LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
         return FALSE;
-    if (auto handler = self->FEvents.NavigateError) handler(Utf8ToWide(uri), error ? error->code : 0);
+    if (auto handler = self->FEvents.NavigateError) handler(FromGtkText(uri), error ? error->code : 0);
     return FALSE;
 }
 
@@ -373,7 +373,7 @@ void TWebKitBrowser::TitleThunk(GObject* object, GParamSpec*, gpointer data)
     auto* self = static_cast<TWebKitBrowser*>(data);
     const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(object));
     if (!title || !*title) return;
-    if (auto handler = self->FEvents.TitleChange) handler(Utf8ToWide(title));
+    if (auto handler = self->FEvents.TitleChange) handler(FromGtkText(title));
 }
 
 gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
@@ -395,7 +395,7 @@ void TWebKitBrowser::InputsThunk(WebKitUserContentManager*, WebKitJavascriptResu
         JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(index));
         TGCharPtr utf8(jsc_value_to_string(item));
         g_object_unref(item);
-        return Utf8ToWide(utf8.get());
+        return FromGtkText(utf8.get());
     };
     for (int i = 0; i + 2 < length; i += 3) inputs.push_back({text(i), text(i + 1), text(i + 2)});
     self->FDocument = std::make_shared<TInputSnapshot>(std::move(inputs));
