@@ -1,5 +1,9 @@
 // Owns this backend's port objects and hands them out as TPorts.
+#include <gtk/gtk.h>
+
 #include "platform/Ports.h"
+#include "platform/gtk/GtkResources.h"
+#include "platform/gtk/GtkUiPorts.h"
 #include "platform/gtk/Processes.h"
 #include "platform/gtk/Shortcuts.h"
 #include "platform/gtk/SystemRegistry.h"
@@ -11,12 +15,16 @@ class TPlatform final : public IPlatform {
 public:
     TPlatform(int argc, char** argv)
     {
-        (void)argc;
-        (void)argv;
+        // Once per process; without a display the program still runs its
+        // non-window modes (message boxes then go to the terminal).
+        gtk_init_check(&argc, &argv);
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;
         FPorts.Registry = &FRegistry;
         FPorts.Xml = &FXml;
+        FPorts.Resources = &FResources;
+        FUi = std::make_unique<TGtkUiPorts>(FResources);
+        FUi->Fill(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -26,6 +34,8 @@ private:
     TLinuxSystemRegistry FRegistry;
     TLibxmlParser FXml;
     TPorts FPorts;
+    TGtkResources FResources;
+    std::unique_ptr<TGtkUiPorts> FUi;
 };
 
 } // namespace

@@ -1,0 +1,19 @@
+// Work on the GUI thread (the GLib default main context) and blocking work off it.
+#pragma once
+
+#include <thread>
+
+#include "platform/IUiDispatcher.h"
+
+class TGtkUiDispatcher final : public IUiDispatcher {
+public:
+    // Made on the GUI thread.
+    TGtkUiDispatcher() : FGuiThread(std::this_thread::get_id()) {}
+    void Synchronize(const std::function<void()>& step) override;
+    void Post(std::function<void()> step) override;
+    void RunWhilePumping(const std::function<void()>& work) override;
+    bool IsGuiThread() const override { return std::this_thread::get_id() == FGuiThread; }
+
+private:
+    std::thread::id FGuiThread;
+};

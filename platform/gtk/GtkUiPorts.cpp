@@ -1,0 +1,47 @@
+#include "platform/gtk/GtkUiPorts.h"
+
+#include "platform/Ports.h"
+#include "platform/gtk/GtkApplication.h"
+#include "platform/gtk/GtkDialogs.h"
+#include "platform/gtk/GtkMenu.h"
+#include "platform/gtk/GtkPictures.h"
+#include "platform/gtk/GtkScreen.h"
+#include "platform/gtk/GtkShell.h"
+#include "platform/gtk/GtkTray.h"
+#include "platform/gtk/GtkUiDispatcher.h"
+#include "platform/gtk/GtkWindow.h"
+#include "platform/gtk/WebKitBrowser.h"
+
+struct TGtkUiPorts::TParts {
+    explicit TParts(const IResources& resources)
+        : Pictures(resources), Dialogs(Application), Windows(Pictures, Screen), Tray(Pictures), Browsers(Application)
+    {
+    }
+    TPictureStore Pictures;
+    TGtkApplication Application;
+    TGtkScreen Screen;
+    TGtkDialogs Dialogs;
+    TGtkWindowFactory Windows;
+    TGtkMenuFactory Menus;
+    TGtkTray Tray;
+    TGtkShell Shell;
+    TGtkUiDispatcher Dispatcher;
+    TWebKitBrowserFactory Browsers;
+};
+
+TGtkUiPorts::TGtkUiPorts(const IResources& resources) : FParts(std::make_unique<TParts>(resources)) {}
+
+TGtkUiPorts::~TGtkUiPorts() = default;
+
+void TGtkUiPorts::Fill(TPorts& ports) const
+{
+    ports.Application = &FParts->Application;
+    ports.Dialogs = &FParts->Dialogs;
+    ports.Windows = &FParts->Windows;
+    ports.Menus = &FParts->Menus;
+    ports.Tray = &FParts->Tray;
+    ports.Screen = &FParts->Screen;
+    ports.Shell = &FParts->Shell;
+    ports.Dispatcher = &FParts->Dispatcher;
+    ports.Browsers = &FParts->Browsers;
+}

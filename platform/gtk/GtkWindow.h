@@ -1,0 +1,135 @@
+// IWindow over an undecorated GtkWindow with a GtkLayout for its controls.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/IWindow.h"
+#include "platform/gtk/GObjectOwner.h"
+#include "platform/gtk/GtkControls.h"
+
+class TPictureStore;
+class IScreen;
+
+class TGtkWindow final : public IWindow, private IGtkControlHost {
+public:
+    TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPictureStore& pictures, const IScreen& screen);
+    ~TGtkWindow() override;
+
+    // The backend's own view of the window.
+    GtkWidget* NativeWindow() const { return FWindow.get(); }   // null once destroyed
+    IWindowEvents& Events() { return FEvents; }
+    // Expires when this object is destroyed.
+    std::weak_ptr<bool> AliveToken() const { return FAlive; }
+    // Puts a child widget (a browser) on the window's surface at the client rectangle.
+    void PlaceWidget(GtkWidget* child, const TRect& bounds) { PlaceChild(child, bounds); ChildrenChanged(); }
+
+    TNativeHandle Handle() const override;
+
+    TRect Bounds() const override { return FBounds; }
+    void SetBounds(const TRect& bounds) override;
+    TSize ClientSize() const override { return {FBounds.Width(), FBounds.Height()}; }
+    void MoveTo(TPoint topLeft) override;
+    void PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible) override;
+
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override { return FVisible; }
+    void RawShow(TRawShow command) override;
+    bool NativeVisible() const override;
+
+    TWindowState State() const override { return FState; }
+    void SetState(TWindowState state) override;
+
+    void SetCaption(const std::wstring& caption) override;
+    std::wstring Caption() const override { return FCaption; }
+    void SetIconFromApplication() override;
+
+    std::uint32_t Style() const override { return FStyle; }
+    void SetStyle(std::uint32_t style) override { FStyle = style; }
+    std::uint32_t ExStyle() const override { return FExStyle; }
+    void SetExStyle(std::uint32_t exStyle) override;
+
+    bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
+
+    void DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void SendSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+
+    void SetForeground() override;
+    void Activate() override;
+
+    void SetTimer(std::uintptr_t id, unsigned milliseconds) override;
+    void KillTimer(std::uintptr_t id) override;
+    void PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void Close() override;
+    TPoint ClientToScreen(TPoint client) const override;
+
+    IPicture* AddPicture(const TPictureParams& params) override;
+    ILabel* AddLabel(const TLabelParams& params) override;
+
+private:
+    // IGtkControlHost
+    void PlaceChild(GtkWidget* child, const TRect& bounds) override;
+    void ChildrenChanged() override;
+
+    void ApplyBounds(const TRect& bounds, bool notify);
+    void ShowNative(bool activate);
+    void ApplyShape();
+    void DestroyNative();
+    void StartMoveOrResize(bool move, GdkWindowEdge edge);
+    void HideOwnedWindows(bool hide);
+
+    static gboolean DrawThunk(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean DeleteThunk(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean ConfigureThunk(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static gboolean StateThunk(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+    static gboolean PressThunk(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static void ScreenChangedThunk(GtkWidget* widget, GdkScreen* previous, gpointer self);
+
+    struct TTimer;
+    static gboolean TimerThunk(gpointer timer);
+    bool WantsRgba() const;
+
+    IWindowEvents& FEvents;
+    TPictureStore& FPictures;
+    const IScreen& FScreen;
+    TGObjectPtr<GtkWidget> FWindow;
+    GtkWidget* FLayout = nullptr;                 // owned by FWindow
+    std::vector<std::unique_ptr<IControl>> FControls;
+    struct TChild {
+        TGObjectPtr<GtkWidget> Widget;            // kept valid while the window knows it
+        TRect Bounds;
+    };
+    std::map<GtkWidget*, TChild> FChildren;       // children placed on the layout
+    TNativeHandle FHandle = 0;
+    bool FOwned = false;
+    std::map<std::uintptr_t, guint> FTimers;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    std::wstring FCaption;
+    TRect FBounds;
+    TRect FRestoreBounds;
+    TWindowState FState = TWindowState::Normal;
+    TWindowState FStateBeforeMinimize = TWindowState::Normal;
+    std::uint32_t FStyle;
+    std::uint32_t FExStyle;
+    std::uint32_t FColor;
+    bool FColorKey;
+    bool FVisible = false;
+    bool FShapePending = false;
+    TGObjectPtr<GdkPixbuf> FLayered;
+    int FConstantAlpha = 255;
+};
+
+class TGtkWindowFactory final : public IWindowFactory {
+public:
+    TGtkWindowFactory(TPictureStore& pictures, const IScreen& screen) : FPictures(pictures), FScreen(screen) {}
+    std::unique_ptr<IWindow> NewWindow(const TWindowParams& params, IWindowEvents& events) override;
+
+private:
+    TPictureStore& FPictures;
+    const IScreen& FScreen;
+};

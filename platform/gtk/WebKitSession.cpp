@@ -1,0 +1,95 @@
+#include "platform/gtk/WebKitSession.h"
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char* EnvironmentValue(const char* lower, const char* upper)
+{
+    const char* value = std::getenv(lower);
+    if (!value || !*value) value = std::getenv(upper);
+    return value && *value ? value : nullptr;
+}
+
+// The HTTP proxy of the environment (http_proxy, no_proxy), handed to WebKit
+// explicitly so that every request of the pages follows it.
+void ApplyProxy(WebKitWebsiteDataManager* manager)
+{
+    const char* proxy = EnvironmentValue("http_proxy", "HTTP_PROXY");
+    if (!proxy) return;
+    std::vector<std::string> ignore{"localhost", "127.0.0.1", "::1"};
+    if (const char* noProxy = EnvironmentValue("no_proxy", "NO_PROXY")) {
+        std::stringstream list(noProxy);
+        std::string entry;
+        while (std::getline(list, entry, ',')) {
+            const auto first = entry.find_first_not_of(" \t");
+            const auto last = entry.find_last_not_of(" \t");
+            if (first == std::string::npos) continue;
+            entry = entry.substr(first, last - first + 1);
+            if (entry == "*") return;   // no proxy for any host
+            if (entry[0] == '.') {
+                ignore.push_back("*" + entry);
+                entry.erase(0, 1);
+            }
+            ignore.push_back(entry);
+        }
+    }
+    std::vector<const gchar*> hosts;
+    for (const std::string& host : ignore) hosts.push_back(host.c_str());
+    hosts.push_back(nullptr);
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, hosts.data());
+    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_proxy_settings_free(settings);
+}
+
+} // namespace
+
+std::string TWebKitSession::DataFolder()
+{
+    return std::string(g_get_user_data_dir()) + "/Zenqo/vk/webkit";
+}
+
+TWebKitSession::TWebKitSession()
+{
+    const std::string data = DataFolder();
+    const std::string cache = data + "/cache";
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    TGObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
+        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                        nullptr)));
+    ApplyProxy(manager.get());
+    FContext = TGObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    webkit_web_context_set_cache_model(FContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_set_spell_checking_enabled(FContext.get(), FALSE);
+}
+
+WebKitWebsiteDataManager* TWebKitSession::DataManager() const
+{
+    return webkit_web_context_get_website_data_manager(FContext.get());
+}
+
+void TWebKitSession::ClearAllData()
+{
+    struct TWait {
+        bool Done = false;
+    };
+    auto wait = std::make_shared<TWait>();
+    webkit_website_data_manager_clear(
+        DataManager(), WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<TWait>> owned(static_cast<std::shared_ptr<TWait>*>(data));
+            webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+            (*owned)->Done = true;
+        },
+        std::make_unique<std::shared_ptr<TWait>>(wait).release());
+    // Bounded: a stuck network process must not hang the window forever.
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    GMainContext* context = g_main_context_default();
+    while (!wait->Done && g_get_monotonic_time() < deadline) {
+        if (!g_main_context_iteration(context, FALSE)) g_usleep(2000);
+    }
+}

@@ -1,0 +1,42 @@
+// Shared by the tests of the GTK backend: the real ports (made once per
+// process, only with a display) and a main-loop pump with a time limit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/Ports.h"
+
+// The backend's ports, or null when there is no display to run them on.
+const TPorts* GtkTestPorts();
+
+// Serves the GUI thread's events until the condition holds or the time is up;
+// returns the condition's last value.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+// Serves the GUI thread's events for the given time.
+void PumpFor(std::chrono::milliseconds time);
+
+// Runs an xdotool command line (arguments separated by spaces) and waits for it.
+void XDoTool(const std::string& arguments);
+
+#define ZV_NEED_DISPLAY()                                                  \
+    const TPorts* ports = GtkTestPorts();                                  \
+    if (!ports) GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)"
+
+// A static file server for a folder on the loopback interface (python3 -m
+// http.server), so pages have an http:// origin; stopped when destroyed.
+class TLocalHttpServer {
+public:
+    explicit TLocalHttpServer(const std::string& folder);
+    ~TLocalHttpServer();
+    TLocalHttpServer(const TLocalHttpServer&) = delete;
+    TLocalHttpServer& operator=(const TLocalHttpServer&) = delete;
+    int Port() const { return FPort; }   // 0 when it did not start
+
+private:
+    int FPid = -1;
+    int FPort = 0;
+};

@@ -1,0 +1,198 @@
+// The WebKitGTK browser: events, the input snapshot behind Document(),
+// navigation decisions (cancel, the client:// reload address, window.open),
+// page-script calls and the input hook for the game page's right button.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GtkTestSupport.h"
+#include "browser/IBrowser.h"
+#include "common/TextUtf8.h"
+#include "platform/IApplication.h"
+#include "platform/IWindow.h"
+#include "platform/WinConst.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::filesystem::path& PageFolder()
+{
+    static const auto folder = std::filesystem::path(ZV_BINARY_DIR) / "gtk-test-pages";
+    return folder;
+}
+
+// A page written to the page folder, addressed through the local server.
+std::wstring WritePage(const TLocalHttpServer& server, const std::string& name, const std::string& html)
+{
+    std::filesystem::create_directories(PageFolder());
+    std::ofstream(PageFolder() / name) << html;
+    return FromUtf8("http://127.0.0.1:" + std::to_string(server.Port()) + "/" + name);
+}
+
+class TQuiet : public IWindowEvents {};
+
+struct TBrowserFixture {
+    TQuiet Events;
+    std::unique_ptr<IWindow> Window;
+    std::unique_ptr<IBrowser> Browser;
+    int Completed = 0;
+
+    TBrowserFixture(const TPorts& ports, TRect windowBounds, TRect browserBounds, const TBrowserSettings& settings)
+    {
+        TWindowParams params;
+        params.ClassName = L"TTestForm";
+        params.Bounds = windowBounds;
+        Window = ports.Windows->NewWindow(params, Events);
+        Browser = ports.Browsers->NewBrowser(*Window, browserBounds, settings);
+        Browser->Events().DocumentComplete = [this](const std::wstring&) { ++Completed; };
+    }
+    bool Load(const std::wstring& url)
+    {
+        const int before = Completed;
+        Browser->Navigate(url);
+        return PumpUntil([&] { return Completed > before && !Browser->Busy(); }, 15000ms);
+    }
+};
+
+std::optional<std::wstring> Account(const IHtmlDocument* document)
+{
+    std::optional<std::wstring> value;
+    if (!document) return value;
+    for (int i = 0; i < document->ElementCount(); ++i) {
+        auto e = document->InputElement(i);
+        if (e && e->Type == L"text" && e->Name == L"username" && !e->Value.empty()) value = e->Value;
+    }
+    return value;
+}
+
+constexpr const char* LoginLikePage = R"(<!doctype html><html><head><meta charset="utf-8"><title>登录</title><script>
+function fill(x, y) { var u = document.getElementById('u'); u.value = 'alice' + x; u.dispatchEvent(new Event('input')); }
+function enter(x, y) { location.href = 'http://vk.zenqo.test/entergame_pc.php?server=' + x; }
+function reload(x, y) { document.getElementById('reload').click(); }
+function popup(x, y) { window.open('http://pay.zenqo.test/index.php?step=3'); }
+</script></head><body>
+<input type="TEXT" name="username" id="u"><input type="password" name="username" value="secret">
+<input name="loginexeaccount" value="bob">
+<a id="reload" href="client://loadgame|http://s12.vk.zenqo.test/game.php?server=12">reload</a></body></html>)";
+
+TEST(WebKitBrowser, NavigationDecisionsSeeTheInputsOnScreenAndCanCancel)
+{
+    ZV_NEED_DISPLAY();
+    std::filesystem::create_directories(PageFolder());
+    TLocalHttpServer server(PageFolder());
+    ASSERT_NE(server.Port(), 0);
+    TBrowserFixture f(*ports, TRect::FromSize(30, 30, 700, 420), TRect::FromSize(10, 10, 632, 368),
+                      BrowserSettings::Login);
+    const std::wstring page = WritePage(server, "login.html", LoginLikePage);
+    std::vector<std::wstring> titles;
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> decisions;
+    f.Browser->Events().TitleChange = [&](const std::wstring& t) { titles.push_back(t); };
+    f.Browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
+        decisions.emplace_back(url, Account(f.Browser->Document().get()));
+        cancel = url != page;
+    };
+    f.Window->Show();
+    ASSERT_TRUE(f.Load(page));
+    EXPECT_EQ(f.Browser->LocationURL(), page);
+    PumpUntil([&] { return !titles.empty(); }, 2000ms);
+    EXPECT_EQ(f.Browser->LocationName(), L"登录");
+    EXPECT_EQ(titles, std::vector<std::wstring>{L"登录"});
+
+    // The snapshot lists every input in document order with its DOM type.
+    auto document = f.Browser->Document();
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->ElementCount(), 3);
+    EXPECT_EQ(document->InputElement(1)->Type, L"password");
+    EXPECT_EQ(document->InputElement(2)->Value, L"bob");
+    EXPECT_FALSE(document->InputElement(3));
+
+    EXPECT_TRUE(f.Browser->CallScriptFunction(L"fill", 7, 0));
+    ASSERT_TRUE(PumpUntil([&] { return Account(f.Browser->Document().get()) == L"alice7"; }, 5000ms));
+    // One navigation at a time: a page that starts a second one replaces the first.
+    for (const wchar_t* function : {L"enter", L"reload", L"popup"}) {
+        const std::size_t before = decisions.size();
+        EXPECT_TRUE(f.Browser->CallScriptFunction(function, 12, 0));
+        EXPECT_TRUE(PumpUntil([&] { return decisions.size() > before; }, 5000ms)) << ToUtf8(function);
+    }
+    EXPECT_TRUE(f.Browser->CallScriptFunction(L"undefinedFunction", 0, 0)) << "dispatched; the page skips it";
+    EXPECT_FALSE(f.Browser->CallScriptFunction(L"alert('x');fill", 0, 0)) << "only plain names are called";
+    PumpFor(200ms);
+
+    ASSERT_EQ(decisions.size(), 4u);
+    EXPECT_EQ(decisions[0].first, page);
+    EXPECT_EQ(decisions[1], std::make_pair(std::wstring(L"http://vk.zenqo.test/entergame_pc.php?server=12"),
+                                           std::optional<std::wstring>(L"alice7")));
+    EXPECT_EQ(decisions[2].first, L"client://loadgame|http://s12.vk.zenqo.test/game.php?server=12");
+    EXPECT_EQ(decisions[3].first, L"http://pay.zenqo.test/index.php?step=3");
+    EXPECT_EQ(f.Browser->LocationURL(), page) << "cancelled navigations leave the page loaded";
+    EXPECT_FALSE(f.Browser->Busy());
+}
+
+constexpr const char* GameLikePage = R"(<!doctype html><html><head><title>game</title><script>
+var log = [];
+function add(s) { log.push(s); document.title = log.join(' '); }
+function jjssyyllDown(x, y) { add('D' + x + ',' + y); }
+function jjssyyllMove(x, y) { if (log[log.length - 1] != 'M') add('M'); }
+function jjssyyllUp(x, y) { add('U' + x + ',' + y); }
+document.addEventListener('mousedown', function (e) { add('page-down' + e.button); }, true);
+document.addEventListener('mouseup', function (e) { add('page-up' + e.button); }, true);
+document.addEventListener('contextmenu', function (e) { add('page-menu'); }, true);
+</script></head><body style="margin:0;height:100%">game</body></html>)";
+
+TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
+{
+    ZV_NEED_DISPLAY();
+    std::filesystem::create_directories(PageFolder());
+    TLocalHttpServer server(PageFolder());
+    ASSERT_NE(server.Port(), 0);
+    TBrowserFixture f(*ports, TRect::FromSize(0, 0, 500, 400), TRect::FromSize(20, 30, 400, 300),
+                      BrowserSettings::GameFrame);
+    f.Window->Show();
+    ASSERT_TRUE(f.Load(WritePage(server, "game.html", GameLikePage)));
+
+    // A bridge in miniature: right button down, moves while down, up -> page script.
+    std::vector<TQueuedMessage> seen;
+    bool down = false;
+    IBrowser& browser = *f.Browser;
+    ports->Application->SetMessageHook([&](const TQueuedMessage& m, bool& handled) {
+        if (!browser.IsDescendant(m.Window) || browser.Busy()) return;
+        const std::int32_t x = m.LParam & 0xFFFF;
+        const std::int32_t y = m.LParam >> 16;
+        if (m.Message == WinConst::WmRButtonDown) {
+            down = true;
+            browser.CallScriptFunction(L"jjssyyllDown", x, y);
+            handled = true;
+        } else if (m.Message == WinConst::WmMouseMove && down) {
+            browser.CallScriptFunction(L"jjssyyllMove", x, y);
+            handled = true;
+        } else if (m.Message == WinConst::WmRButtonUp) {
+            down = false;
+            browser.CallScriptFunction(L"jjssyyllUp", x, y);
+            handled = true;
+        } else {
+            return;
+        }
+        seen.push_back(m);
+    });
+    PumpFor(200ms);
+    // View point (100, 60) is screen (120, 90).
+    XDoTool("mousemove 120 90 mousedown 3 mousemove 140 100 mousemove 160 110 mouseup 3");
+    XDoTool("mousemove 130 95 click 1");        // left button: the page's own
+    const bool finished = PumpUntil([&] { return browser.LocationName().find(L"page-up0") != std::wstring::npos; },
+                                    5000ms);
+    ports->Application->SetMessageHook({});
+    ASSERT_TRUE(finished) << ToUtf8(browser.LocationName());
+
+    EXPECT_EQ(browser.LocationName(), L"D100,60 M U140,80 page-down0 page-up0");
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().Message, WinConst::WmRButtonDown);
+    EXPECT_EQ(seen.front().LParam, 100u | (60u << 16));
+    EXPECT_EQ(seen.back().Message, WinConst::WmRButtonUp);
+    EXPECT_EQ(seen.back().LParam, 140u | (80u << 16));
+    EXPECT_FALSE(browser.IsDescendant(browser.Handle())) << "the browser's own window is no descendant";
+}
+
+} // namespace
