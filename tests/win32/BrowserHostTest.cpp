@@ -110,6 +110,8 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
     EXPECT_GT(References(sink), 2u) << "the control holds the event sink";
     browser.reset();
     EXPECT_FALSE(IsWindow(window));
+    MSG key{view, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_FALSE(factory.PreTranslateMessage(key)) << "a browser that is gone takes no keys";
     EXPECT_EQ(References(site), 1u) << "only this test still holds the site";
     EXPECT_EQ(References(sink), 1u) << "only this test still holds the event sink";
 }

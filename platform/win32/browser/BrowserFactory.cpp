@@ -17,7 +17,7 @@ std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowserIn(HWND parent, const TR
     // The control reads the document mode when it starts its engine.
     if (!FEmulationWritten)
         FEmulationWritten = WriteBrowserEmulation();
-    auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings);
+    auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings, FRouter);
     if (browser->Embed(FEngine))
         return browser;
     browser.reset();

@@ -5,6 +5,10 @@
 
 #include "browser/IBrowser.h"
 
+#include <memory>
+
+#include "platform/win32/browser/BrowserKeyRouter.h"
+
 class TWinBrowserFactory final : public IBrowserFactory {
 public:
     // Hosts the system's WebBrowser control.
@@ -17,7 +21,12 @@ public:
     // The same inside a plain window.
     std::unique_ptr<IBrowser> NewBrowserIn(HWND parent, const TRect& bounds, const TBrowserSettings& settings);
 
+    // For the message loop, before it translates and dispatches a message:
+    // true when one of the browsers took it as a key of its page.
+    bool PreTranslateMessage(const MSG& message) const { return FRouter->PreTranslate(message); }
+
 private:
     CLSID FEngine;
     bool FEmulationWritten = false;
+    std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
 };

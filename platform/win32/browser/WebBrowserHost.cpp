@@ -24,13 +24,16 @@ MSG ToMsg(const TQueuedMessage& message)
 
 } // namespace
 
-TWebBrowserHost::TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings)
-    : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings)
+TWebBrowserHost::TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
+                                 std::shared_ptr<TBrowserKeyRouter> router)
+    : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings), FRouter(std::move(router))
 {
 }
 
 TWebBrowserHost::~TWebBrowserHost()
 {
+    if (FRouted)
+        FRouter->Remove(*this);
     if (FSink)
         FSink->Detach();
     if (FConnection)
@@ -73,6 +76,10 @@ bool TWebBrowserHost::Embed(REFCLSID engine)
     Connect();
     if (TComPtr<IOleInPlaceObject> inPlace = FObject.As<IOleInPlaceObject>())
         inPlace->SetObjectRects(&client, &client);
+    if (FRouter) {
+        FRouter->Add(*this);
+        FRouted = true;
+    }
     return true;
 }
 
@@ -179,13 +186,18 @@ bool TWebBrowserHost::IsDescendant(TNativeHandle window) const
 
 TAcceleratorResult TWebBrowserHost::TranslateAccelerator(const TQueuedMessage& message)
 {
+    return OfferKey(ToMsg(message));
+}
+
+TAcceleratorResult TWebBrowserHost::OfferKey(const MSG& message)
+{
     TComPtr<IDispatch> application;
     if (FAILED(FWeb->get_Application(application.Put())) || !application)
         return TAcceleratorResult::Unavailable;
     TComPtr<IOleInPlaceActiveObject> active = application.As<IOleInPlaceActiveObject>();
     if (!active)
         return TAcceleratorResult::Unavailable;
-    MSG msg = ToMsg(message);
+    MSG msg = message;
     return active->TranslateAcceleratorW(&msg) == S_OK ? TAcceleratorResult::Handled
                                                        : TAcceleratorResult::NotHandled;
 }

@@ -8,12 +8,15 @@
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/browser/BrowserEventSink.h"
+#include "platform/win32/browser/BrowserKeyRouter.h"
 #include "platform/win32/browser/BrowserSite.h"
 
-class TWebBrowserHost final : public IBrowser {
+class TWebBrowserHost final : public IBrowser, private IKeyRoutedBrowser {
 public:
-    // Makes the host window; Embed then brings the control into it.
-    TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings);
+    // Makes the host window; Embed then brings the control into it. Once
+    // embedded, the browser takes part in the router's key handling.
+    TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
+                    std::shared_ptr<TBrowserKeyRouter> router);
     ~TWebBrowserHost() override;
     TWebBrowserHost(const TWebBrowserHost&) = delete;
     TWebBrowserHost& operator=(const TWebBrowserHost&) = delete;
@@ -45,6 +48,8 @@ public:
 private:
     TWindowHandle FHost; // destroyed last, after the control has let go of it
     TBrowserSettings FSettings;
+    std::shared_ptr<TBrowserKeyRouter> FRouter;
+    bool FRouted = false;
     TBrowserEvents FEvents;
     TComPtr<TBrowserSite> FSite;
     TComPtr<TBrowserEventSink> FSink;
@@ -55,5 +60,9 @@ private:
     bool FActive = false;
 
     void Connect();
+    // Offers a key message to the control's accelerator handling.
+    TAcceleratorResult OfferKey(const MSG& message);
+    bool ShowsPageIn(HWND window) const override { return IsDescendant(reinterpret_cast<TNativeHandle>(window)); }
+    bool TakeKey(const MSG& message) override { return OfferKey(message) == TAcceleratorResult::Handled; }
     HWND ControlWindow() const;
 };
