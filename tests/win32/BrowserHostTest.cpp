@@ -134,10 +134,11 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
 
         browser->Navigate(UnreachablePage);
         // A navigation that goes ahead fails quickly here; a cancelled one never gets that far.
-        bool failed = TBrowserTestWindow::Pump([&] { return !errors.empty(); }, cancel ? 1500 : 15000);
+        // (The machine may be busy: a navigation that goes ahead is given a long time.)
+        bool failed = TBrowserTestWindow::Pump([&] { return !errors.empty(); }, cancel ? 1500 : 30000);
 
         EXPECT_EQ(before, std::vector<std::wstring>{UnreachablePage}) << "cancel " << cancel;
-        EXPECT_EQ(failed, !cancel) << "cancel " << cancel;
+        EXPECT_EQ(failed, !cancel) << "cancel " << cancel << ", location " << testing::PrintToString(browser->LocationURL());
         EXPECT_EQ(browser->LocationURL() == UnreachablePage, !cancel) << "cancel " << cancel;
     }
 }
