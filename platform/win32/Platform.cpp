@@ -15,6 +15,7 @@
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32UiDispatcher.h"
 #include "platform/win32/Win32Window.h"
+#include "platform/win32/browser/BrowserFactory.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ public:
         FPorts.Screen = &FScreen;
         FPorts.Shell = &FShell;
         FPorts.Xml = &FXml;
+        FPorts.Browsers = &FBrowsers;
+        FApplication.SetPreTranslate([this](const MSG& message) { return FBrowsers.PreTranslateMessage(message); });
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -57,6 +60,7 @@ private:
     TWin32Screen FScreen;
     TWin32Shell FShell;
     TMsxmlParser FXml;
+    TWinBrowserFactory FBrowsers;
     TPorts FPorts;
 };
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "platform/IApplication.h"
 
 class TWin32Application final : public IApplication {
@@ -18,6 +20,12 @@ public:
     bool Terminated() const override { return FTerminated; }
     void SetMessageHook(TMessageHook hook) override { FHook = std::move(hook); }
 
+    // The backend's own step after the hook, for messages the hook left
+    // unhandled, before translation: true drops the message (a browser took a
+    // key of its page).
+    using TPreTranslate = std::function<bool(const MSG& message)>;
+    void SetPreTranslate(TPreTranslate preTranslate) { FPreTranslate = std::move(preTranslate); }
+
     // Handles one message taken from the queue: WM_QUIT ends the loop,
     // anything else goes through the hook, then is translated and dispatched.
     void ProcessMessage(const MSG& message);
@@ -29,4 +37,5 @@ private:
     TStartShow FStartShow = TStartShow::Normal;
     bool FTerminated = false;
     TMessageHook FHook;
+    TPreTranslate FPreTranslate;
 };

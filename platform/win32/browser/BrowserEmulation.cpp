@@ -1,0 +1,41 @@
+#include "platform/win32/browser/BrowserEmulation.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::wstring RunningFileName()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool WriteBrowserEmulation()
+{
+    std::wstring name = RunningFileName();
+    if (name.empty())
+        return false;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, BrowserEmulationKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    DWORD mode = BrowserEmulationMode;
+    LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}

@@ -1,0 +1,161 @@
+#include "platform/win32/browser/ControlHeaders.h"
+#include "platform/win32/browser/BrowserEventSink.h"
+
+namespace {
+
+// Arguments arrive last-first: argument i of n stands at rgvarg[n - 1 - i].
+VARIANT* Argument(DISPPARAMS& params, UINT index)
+{
+    if (!params.rgvarg || index >= params.cArgs)
+        return nullptr;
+    return &params.rgvarg[params.cArgs - 1 - index];
+}
+
+// The value behind a VT_BYREF | VT_VARIANT argument, or the argument itself.
+const VARIANT* Value(const VARIANT* argument)
+{
+    while (argument && argument->vt == (VT_BYREF | VT_VARIANT))
+        argument = argument->pvarVal;
+    return argument;
+}
+
+std::wstring Text(const VARIANT* argument)
+{
+    const VARIANT* value = Value(argument);
+    if (value && value->vt == VT_BSTR && value->bstrVal)
+        return std::wstring(value->bstrVal, SysStringLen(value->bstrVal));
+    if (value && value->vt == (VT_BYREF | VT_BSTR) && value->pbstrVal && *value->pbstrVal)
+        return std::wstring(*value->pbstrVal, SysStringLen(*value->pbstrVal));
+    return {};
+}
+
+int Integer(const VARIANT* argument)
+{
+    const VARIANT* value = Value(argument);
+    if (!value)
+        return 0;
+    switch (value->vt) {
+    case VT_I4:
+        return value->lVal;
+    case VT_BYREF | VT_I4:
+        return value->plVal ? *value->plVal : 0;
+    default:
+        return 0;
+    }
+}
+
+// The in-out Cancel flag (VT_BYREF | VT_BOOL); nullptr when it is missing.
+VARIANT_BOOL* CancelFlag(VARIANT* argument)
+{
+    if (argument && argument->vt == (VT_BYREF | VT_BOOL))
+        return argument->pboolVal;
+    return nullptr;
+}
+
+} // namespace
+
+TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openInPlace)
+    : FEvents(&events), FOpenInPlace(std::move(openInPlace))
+{
+}
+
+void TBrowserEventSink::Detach() noexcept
+{
+    FEvents = nullptr;
+    FOpenInPlace = nullptr;
+}
+
+HRESULT STDMETHODCALLTYPE TBrowserEventSink::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE TBrowserEventSink::GetTypeInfoCount(UINT* count)
+{
+    if (count)
+        *count = 0;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE TBrowserEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+{
+    if (info)
+        *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT STDMETHODCALLTYPE TBrowserEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT STDMETHODCALLTYPE TBrowserEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params,
+                                                     VARIANT* result, EXCEPINFO*, UINT*)
+{
+    if (result)
+        VariantInit(result);
+    if (!params || !FEvents)
+        return S_OK;
+    // A handler may release the browser; keep this object alive until the end.
+    TComPtr<TBrowserEventSink> self(this);
+    try {
+        Raise(id, *params);
+    } catch (...) {
+        // A failing handler must not unwind into the control.
+    }
+    return S_OK;
+}
+
+void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
+{
+    TBrowserEvents& events = *FEvents;
+    switch (id) {
+    case DISPID_BEFORENAVIGATE2: {
+        // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
+        VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 6));
+        if (!events.BeforeNavigate2)
+            return;
+        bool cancel = cancelFlag && *cancelFlag != VARIANT_FALSE;
+        events.BeforeNavigate2(Text(Argument(params, 1)), cancel);
+        if (cancelFlag)
+            *cancelFlag = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+        return;
+    }
+    case DISPID_NAVIGATECOMPLETE2: // (pDisp, URL)
+        if (events.NavigateComplete2)
+            events.NavigateComplete2(Text(Argument(params, 1)));
+        return;
+    case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
+        if (events.DocumentComplete)
+            events.DocumentComplete(Text(Argument(params, 1)));
+        return;
+    case DISPID_NAVIGATEERROR: // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
+        if (events.NavigateError)
+            events.NavigateError(Text(Argument(params, 1)), Integer(Argument(params, 3)));
+        return;
+    case DISPID_TITLECHANGE: // (Text)
+        if (events.TitleChange)
+            events.TitleChange(Text(Argument(params, 0)));
+        return;
+    case DISPID_NEWWINDOW3: { // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
+        // NewWindow2 (raised without the address) is left alone: whichever of
+        // the two comes first, this refusal decides.
+        if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 1)))
+            *cancelFlag = VARIANT_TRUE;
+        std::wstring url = Text(Argument(params, 4));
+        if (!url.empty() && FOpenInPlace)
+            FOpenInPlace(url);
+        return;
+    }
+    default:
+        return;
+    }
+}

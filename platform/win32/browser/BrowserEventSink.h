@@ -1,0 +1,39 @@
+// Receives the control's DWebBrowserEvents2 and raises TBrowserEvents.
+#pragma once
+
+#include "platform/win32/browser/ControlHeaders.h"
+
+#include <functional>
+#include <string>
+
+#include "browser/IBrowser.h"
+#include "platform/win32/browser/ComObject.h"
+
+class TBrowserEventSink final : public TComObject, public IDispatch {
+public:
+    // events: the browser's handlers, read at each event. openInPlace: called
+    // with the address of a new-window request (which is always refused), so
+    // the address can load in this browser, through its usual BeforeNavigate2.
+    TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openInPlace);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO*, UINT*) override;
+
+    // From now on events reach nobody (the browser is going away).
+    void Detach() noexcept;
+
+private:
+    TBrowserEvents* FEvents;
+    std::function<void(const std::wstring&)> FOpenInPlace;
+
+    void Raise(DISPID id, DISPPARAMS& params);
+};

@@ -1,0 +1,25 @@
+#include "platform/win32/browser/ControlHeaders.h"
+#include "platform/win32/browser/BrowserFactory.h"
+
+#include "platform/win32/browser/BrowserEmulation.h"
+#include "platform/win32/browser/UnavailableBrowser.h"
+#include "platform/win32/browser/WebBrowserHost.h"
+
+std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowser(IWindow& parent, const TRect& bounds,
+                                                         const TBrowserSettings& settings)
+{
+    return NewBrowserIn(reinterpret_cast<HWND>(parent.Handle()), bounds, settings);
+}
+
+std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowserIn(HWND parent, const TRect& bounds,
+                                                           const TBrowserSettings& settings)
+{
+    // The control reads the document mode when it starts its engine.
+    if (!FEmulationWritten)
+        FEmulationWritten = WriteBrowserEmulation();
+    auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings, FRouter);
+    if (browser->Embed(FEngine))
+        return browser;
+    browser.reset();
+    return NewUnavailableBrowser(parent, bounds);
+}

@@ -1,0 +1,32 @@
+// Makes the browsers of the Windows backend.
+#pragma once
+
+#include "platform/win32/browser/ControlHeaders.h"
+
+#include "browser/IBrowser.h"
+
+#include <memory>
+
+#include "platform/win32/browser/BrowserKeyRouter.h"
+
+class TWinBrowserFactory final : public IBrowserFactory {
+public:
+    // Hosts the system's WebBrowser control.
+    TWinBrowserFactory() : TWinBrowserFactory(CLSID_WebBrowser) {}
+    // Hosts the control of class engine.
+    explicit TWinBrowserFactory(const CLSID& engine) : FEngine(engine) {}
+
+    std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
+                                         const TBrowserSettings& settings) override;
+    // The same inside a plain window.
+    std::unique_ptr<IBrowser> NewBrowserIn(HWND parent, const TRect& bounds, const TBrowserSettings& settings);
+
+    // For the message loop, before it translates and dispatches a message:
+    // true when one of the browsers took it as a key of its page.
+    bool PreTranslateMessage(const MSG& message) const { return FRouter->PreTranslate(message); }
+
+private:
+    CLSID FEngine;
+    bool FEmulationWritten = false;
+    std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
+};

@@ -1,0 +1,226 @@
+#include "platform/win32/browser/ControlHeaders.h"
+#include "platform/win32/browser/WebBrowserHost.h"
+
+#include "platform/win32/browser/Bstr.h"
+#include "platform/win32/browser/BrowserHostWindow.h"
+#include "platform/win32/browser/HtmlDocument.h"
+#include "platform/win32/browser/ScriptCall.h"
+#include "platform/win32/browser/UrlCache.h"
+
+namespace {
+
+MSG ToMsg(const TQueuedMessage& message)
+{
+    MSG msg{};
+    msg.hwnd = reinterpret_cast<HWND>(message.Window);
+    msg.message = message.Message;
+    msg.wParam = message.WParam;
+    msg.lParam = static_cast<LPARAM>(message.LParam);
+    msg.time = static_cast<DWORD>(GetMessageTime());
+    DWORD position = GetMessagePos();
+    msg.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    return msg;
+}
+
+} // namespace
+
+TWebBrowserHost::TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
+                                 std::shared_ptr<TBrowserKeyRouter> router)
+    : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings), FRouter(std::move(router))
+{
+}
+
+TWebBrowserHost::~TWebBrowserHost()
+{
+    if (FRouted)
+        FRouter->Remove(*this);
+    if (FSink)
+        FSink->Detach();
+    if (FConnection)
+        FConnection->Unadvise(FCookie);
+    FConnection.Reset();
+    if (FWeb)
+        FWeb->Stop();
+    FWeb.Reset();
+    if (FObject) {
+        if (FActive)
+            if (TComPtr<IOleInPlaceObject> inPlace = FObject.As<IOleInPlaceObject>())
+                inPlace->InPlaceDeactivate();
+        FObject->Close(OLECLOSE_NOSAVE);
+        FObject->SetClientSite(nullptr);
+    }
+    FObject.Reset();
+    if (FSite)
+        FSite->Detach();
+}
+
+bool TWebBrowserHost::Embed(REFCLSID engine)
+{
+    if (!FHost)
+        return false;
+    if (FAILED(CoCreateInstance(engine, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, FObject.PutVoid())) || !FObject)
+        return false;
+    FSite = MakeComObject<TBrowserSite>(FHost.Get(), FSettings);
+    if (FAILED(FObject->SetClientSite(FSite.Get())))
+        return false;
+    RECT client{};
+    GetClientRect(FHost.Get(), &client);
+    if (FAILED(FObject->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, FSite.Get(), 0, FHost.Get(), &client)))
+        return false;
+    FActive = true;
+    FWeb = FObject.As<IWebBrowser2>();
+    if (!FWeb)
+        return false;
+    if (FSettings.Silent)
+        FWeb->put_Silent(VARIANT_TRUE);
+    Connect();
+    if (TComPtr<IOleInPlaceObject> inPlace = FObject.As<IOleInPlaceObject>())
+        inPlace->SetObjectRects(&client, &client);
+    if (FRouter) {
+        FRouter->Add(*this);
+        FRouted = true;
+    }
+    return true;
+}
+
+void TWebBrowserHost::Connect()
+{
+    FSink = MakeComObject<TBrowserEventSink>(FEvents, [this](const std::wstring& url) { Navigate(url); });
+    TComPtr<IConnectionPointContainer> container = FObject.As<IConnectionPointContainer>();
+    if (!container || FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, FConnection.Put())) ||
+        !FConnection)
+        return;
+    if (FAILED(FConnection->Advise(static_cast<IDispatch*>(FSink.Get()), &FCookie)))
+        FConnection.Reset();
+}
+
+TComPtr<IUnknown> TWebBrowserHost::Site() const
+{
+    return TComPtr<IUnknown>(static_cast<IOleClientSite*>(FSite.Get()));
+}
+
+TComPtr<IUnknown> TWebBrowserHost::EventSink() const
+{
+    return TComPtr<IUnknown>(static_cast<IDispatch*>(FSink.Get()));
+}
+
+void TWebBrowserHost::Navigate(const std::wstring& url)
+{
+    TBstr address(url);
+    VARIANT empty;
+    VariantInit(&empty);
+    FWeb->Navigate(address.Get(), &empty, &empty, &empty, &empty);
+}
+
+void TWebBrowserHost::Refresh()
+{
+    FWeb->Refresh();
+}
+
+void TWebBrowserHost::Stop()
+{
+    FWeb->Stop();
+}
+
+void TWebBrowserHost::ClearCache()
+{
+    ClearUrlCache();
+}
+
+bool TWebBrowserHost::Busy() const
+{
+    VARIANT_BOOL busy = VARIANT_FALSE;
+    return SUCCEEDED(FWeb->get_Busy(&busy)) && busy != VARIANT_FALSE;
+}
+
+std::wstring TWebBrowserHost::LocationName() const
+{
+    TBstr name;
+    return SUCCEEDED(FWeb->get_LocationName(name.Put())) ? name.Text() : std::wstring();
+}
+
+std::wstring TWebBrowserHost::LocationURL() const
+{
+    TBstr url;
+    return SUCCEEDED(FWeb->get_LocationURL(url.Put())) ? url.Text() : std::wstring();
+}
+
+std::shared_ptr<IHtmlDocument> TWebBrowserHost::Document() const
+{
+    TComPtr<IDispatch> document;
+    if (FAILED(FWeb->get_Document(document.Put())) || !document)
+        return nullptr;
+    TComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>();
+    if (!html)
+        return nullptr;
+    return std::make_shared<TWinHtmlDocument>(std::move(html));
+}
+
+void TWebBrowserHost::SetBounds(const TRect& bounds)
+{
+    RECT client = PlaceBrowserHostWindow(FHost.Get(), bounds);
+    if (TComPtr<IOleInPlaceObject> inPlace = FObject.As<IOleInPlaceObject>())
+        inPlace->SetObjectRects(&client, &client);
+}
+
+TNativeHandle TWebBrowserHost::Handle() const
+{
+    return reinterpret_cast<TNativeHandle>(FHost.Get());
+}
+
+HWND TWebBrowserHost::ControlWindow() const
+{
+    // Asked each time: the control may make its window only after activation.
+    HWND window = nullptr;
+    if (TComPtr<IOleWindow> oleWindow = FObject.As<IOleWindow>())
+        if (FAILED(oleWindow->GetWindow(&window)))
+            window = nullptr;
+    return window;
+}
+
+bool TWebBrowserHost::IsDescendant(TNativeHandle window) const
+{
+    HWND own = ControlWindow();
+    return own && window && IsChild(own, reinterpret_cast<HWND>(window));
+}
+
+TAcceleratorResult TWebBrowserHost::TranslateAccelerator(const TQueuedMessage& message)
+{
+    return OfferKey(ToMsg(message));
+}
+
+TAcceleratorResult TWebBrowserHost::OfferKey(const MSG& message)
+{
+    TComPtr<IDispatch> application;
+    if (FAILED(FWeb->get_Application(application.Put())) || !application)
+        return TAcceleratorResult::Unavailable;
+    TComPtr<IOleInPlaceActiveObject> active = application.As<IOleInPlaceActiveObject>();
+    if (!active)
+        return TAcceleratorResult::Unavailable;
+    MSG msg = message;
+    return active->TranslateAcceleratorW(&msg) == S_OK ? TAcceleratorResult::Handled
+                                                       : TAcceleratorResult::NotHandled;
+}
+
+void TWebBrowserHost::DispatchToPage(const TQueuedMessage& message)
+{
+    MSG msg = ToMsg(message);
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+bool TWebBrowserHost::CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y)
+{
+    try {
+        TComPtr<IDispatch> document;
+        if (FAILED(FWeb->get_Document(document.Put())) || !document)
+            return false;
+        TComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>();
+        TComPtr<IDispatch> script;
+        if (!html || FAILED(html->get_Script(script.Put())))
+            return false;
+        return InvokeScriptFunction(script.Get(), name, x, y);
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,68 @@
+// IBrowser over the system's WebBrowser control, hosted by our own site.
+#pragma once
+
+#include "platform/win32/browser/ControlHeaders.h"
+
+#include "browser/IBrowser.h"
+
+#include "platform/win32/ComPtr.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/browser/BrowserEventSink.h"
+#include "platform/win32/browser/BrowserKeyRouter.h"
+#include "platform/win32/browser/BrowserSite.h"
+
+class TWebBrowserHost final : public IBrowser, private IKeyRoutedBrowser {
+public:
+    // Makes the host window; Embed then brings the control into it. Once
+    // embedded, the browser takes part in the router's key handling.
+    TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
+                    std::shared_ptr<TBrowserKeyRouter> router);
+    ~TWebBrowserHost() override;
+    TWebBrowserHost(const TWebBrowserHost&) = delete;
+    TWebBrowserHost& operator=(const TWebBrowserHost&) = delete;
+
+    // Creates the control of class engine, sites it and activates it in
+    // place. False when any step fails; the object is then left for disposal.
+    bool Embed(REFCLSID engine);
+
+    TBrowserEvents& Events() override { return FEvents; }
+    void Navigate(const std::wstring& url) override;
+    void Refresh() override;
+    void Stop() override;
+    void ClearCache() override;
+    bool Busy() const override;
+    std::wstring LocationName() const override;
+    std::wstring LocationURL() const override;
+    std::shared_ptr<IHtmlDocument> Document() const override;
+    void SetBounds(const TRect& bounds) override;
+    TNativeHandle Handle() const override;
+    bool IsDescendant(TNativeHandle window) const override;
+    TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) override;
+    void DispatchToPage(const TQueuedMessage& message) override;
+    bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) override;
+
+    // The host's own COM objects, which the control holds while it lives.
+    TComPtr<IUnknown> Site() const;
+    TComPtr<IUnknown> EventSink() const;
+
+private:
+    TWindowHandle FHost; // destroyed last, after the control has let go of it
+    TBrowserSettings FSettings;
+    std::shared_ptr<TBrowserKeyRouter> FRouter;
+    bool FRouted = false;
+    TBrowserEvents FEvents;
+    TComPtr<TBrowserSite> FSite;
+    TComPtr<TBrowserEventSink> FSink;
+    TComPtr<IOleObject> FObject;
+    TComPtr<IWebBrowser2> FWeb;
+    TComPtr<IConnectionPoint> FConnection;
+    DWORD FCookie = 0;
+    bool FActive = false;
+
+    void Connect();
+    // Offers a key message to the control's accelerator handling.
+    TAcceleratorResult OfferKey(const MSG& message);
+    bool ShowsPageIn(HWND window) const override { return IsDescendant(reinterpret_cast<TNativeHandle>(window)); }
+    bool TakeKey(const MSG& message) override { return OfferKey(message) == TAcceleratorResult::Handled; }
+    HWND ControlWindow() const;
+};

@@ -1,0 +1,230 @@
+// The control's events, as DWebBrowserEvents2 delivers them, reach the handlers.
+#include "platform/win32/browser/ControlHeaders.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/win32/browser/BrowserEventSink.h"
+
+namespace {
+
+// The arguments of one event, built the way the control passes them: by
+// reference where the event declares VARIANT* or VARIANT_BOOL*, last first.
+class TEventArguments {
+public:
+    // A VARIANT* argument holding a string.
+    TEventArguments& Text(const wchar_t* text)
+    {
+        auto& inner = FInner.emplace_back();
+        inner.vt = VT_BSTR;
+        inner.bstrVal = SysAllocString(text);
+        FSlots.push_back({TSlot::ByRefVariant, FInner.size() - 1});
+        return *this;
+    }
+    // A VARIANT* argument holding a 32-bit integer.
+    TEventArguments& Integer(LONG value)
+    {
+        auto& inner = FInner.emplace_back();
+        inner.vt = VT_I4;
+        inner.lVal = value;
+        FSlots.push_back({TSlot::ByRefVariant, FInner.size() - 1});
+        return *this;
+    }
+    // A plain string argument (BSTR).
+    TEventArguments& PlainText(const wchar_t* text)
+    {
+        auto& inner = FInner.emplace_back();
+        inner.vt = VT_BSTR;
+        inner.bstrVal = SysAllocString(text);
+        FSlots.push_back({TSlot::Plain, FInner.size() - 1});
+        return *this;
+    }
+    TEventArguments& Empty()
+    {
+        FInner.emplace_back().vt = VT_EMPTY;
+        FSlots.push_back({TSlot::Plain, FInner.size() - 1});
+        return *this;
+    }
+    // The in-out Cancel flag.
+    TEventArguments& Cancel(bool initial)
+    {
+        FCancel = initial ? VARIANT_TRUE : VARIANT_FALSE;
+        FSlots.push_back({TSlot::Cancel, 0});
+        return *this;
+    }
+
+    DISPPARAMS* Params()
+    {
+        FArgs.assign(FSlots.size(), VARIANT{});
+        for (std::size_t i = 0; i < FSlots.size(); ++i) {
+            VARIANT& arg = FArgs[FSlots.size() - 1 - i];
+            switch (FSlots[i].Kind) {
+            case TSlot::Plain:
+                arg = FInner[FSlots[i].Index];
+                break;
+            case TSlot::ByRefVariant:
+                arg.vt = VT_BYREF | VT_VARIANT;
+                arg.pvarVal = &FInner[FSlots[i].Index];
+                break;
+            case TSlot::Cancel:
+                arg.vt = VT_BYREF | VT_BOOL;
+                arg.pboolVal = &FCancel;
+                break;
+            }
+        }
+        FParams = {FArgs.data(), nullptr, static_cast<UINT>(FArgs.size()), 0};
+        return &FParams;
+    }
+    VARIANT_BOOL CancelValue() const { return FCancel; }
+
+    TEventArguments() { FInner.reserve(16); }
+    TEventArguments(const TEventArguments&) = delete;
+    TEventArguments& operator=(const TEventArguments&) = delete;
+    ~TEventArguments()
+    {
+        for (VARIANT& v : FInner)
+            VariantClear(&v);
+    }
+
+private:
+    struct TSlot {
+        enum { Plain, ByRefVariant, Cancel } Kind;
+        std::size_t Index;
+    };
+    std::vector<TSlot> FSlots;
+    std::vector<VARIANT> FInner;
+    std::vector<VARIANT> FArgs;
+    VARIANT_BOOL FCancel = VARIANT_FALSE;
+    DISPPARAMS FParams{};
+};
+
+// (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
+void BeforeNavigate(TEventArguments& args, const wchar_t* url, bool cancel)
+{
+    args.Empty().Text(url).Integer(0).Text(L"").Empty().Text(L"").Cancel(cancel);
+}
+
+struct TRecorder {
+    std::vector<std::wstring> Log;
+    std::vector<std::wstring> Opened;
+    bool CancelWith = false;
+
+    TBrowserEvents Events()
+    {
+        TBrowserEvents events;
+        events.BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
+            Log.push_back(L"before " + url + (cancel ? L" (cancelled)" : L""));
+            cancel = CancelWith;
+        };
+        events.NavigateComplete2 = [this](const std::wstring& url) { Log.push_back(L"navigated " + url); };
+        events.DocumentComplete = [this](const std::wstring& url) { Log.push_back(L"complete " + url); };
+        events.NavigateError = [this](const std::wstring& url, int status) {
+            Log.push_back(L"error " + url + L" " + std::to_wstring(status));
+        };
+        events.TitleChange = [this](const std::wstring& title) { Log.push_back(L"title " + title); };
+        return events;
+    }
+};
+
+HRESULT Raise(TBrowserEventSink& sink, DISPID id, TEventArguments& args)
+{
+    VARIANT result;
+    VariantInit(&result);
+    return sink.Invoke(id, IID_NULL, 0, DISPATCH_METHOD, args.Params(), &result, nullptr, nullptr);
+}
+
+TEST(BrowserEventSink, EachEventReachesItsHandlerWithItsArguments)
+{
+    struct TCase {
+        const char* Name;
+        DISPID Id;
+        void (*Arguments)(TEventArguments&);
+        const wchar_t* Logged;
+    };
+    const TCase cases[] = {
+        {"navigate complete", DISPID_NAVIGATECOMPLETE2,
+         [](TEventArguments& a) { a.Empty().Text(L"http://a.test/frame.html"); },
+         L"navigated http://a.test/frame.html"},
+        {"document complete", DISPID_DOCUMENTCOMPLETE,
+         [](TEventArguments& a) { a.Empty().Text(L"http://s12.vk.test/game"); },
+         L"complete http://s12.vk.test/game"},
+        {"navigate error", DISPID_NAVIGATEERROR,
+         [](TEventArguments& a) { a.Empty().Text(L"http://gone.test/").Text(L"").Integer(404).Cancel(false); },
+         L"error http://gone.test/ 404"},
+        {"title change", DISPID_TITLECHANGE, [](TEventArguments& a) { a.PlainText(L"游戏标题"); },
+         L"title 游戏标题"},
+    };
+    for (const TCase& c : cases) {
+        TRecorder recorder;
+        TBrowserEvents events = recorder.Events();
+        TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(events, nullptr);
+        TEventArguments args;
+        c.Arguments(args);
+        EXPECT_EQ(Raise(*sink.Get(), c.Id, args), S_OK) << c.Name;
+        EXPECT_EQ(recorder.Log, std::vector<std::wstring>{c.Logged}) << c.Name;
+    }
+}
+
+TEST(BrowserEventSink, BeforeNavigateCancelGoesBackToTheControl)
+{
+    struct TCase {
+        bool Initial;
+        bool HandlerSets;
+        VARIANT_BOOL Result;
+        const wchar_t* Logged;
+    };
+    const TCase cases[] = {
+        {false, true, VARIANT_TRUE, L"before http://x.test/entergame_pc.php?s=1"},
+        {false, false, VARIANT_FALSE, L"before http://x.test/entergame_pc.php?s=1"},
+        {true, false, VARIANT_FALSE, L"before http://x.test/entergame_pc.php?s=1 (cancelled)"},
+    };
+    for (const TCase& c : cases) {
+        TRecorder recorder;
+        recorder.CancelWith = c.HandlerSets;
+        TBrowserEvents events = recorder.Events();
+        TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(events, nullptr);
+        TEventArguments args;
+        BeforeNavigate(args, L"http://x.test/entergame_pc.php?s=1", c.Initial);
+        Raise(*sink.Get(), DISPID_BEFORENAVIGATE2, args);
+        EXPECT_EQ(args.CancelValue(), c.Result) << "initial " << c.Initial << " handler " << c.HandlerSets;
+        EXPECT_EQ(recorder.Log, std::vector<std::wstring>{c.Logged});
+    }
+}
+
+TEST(BrowserEventSink, NewWindowIsRefusedAndItsAddressOffered)
+{
+    TRecorder recorder;
+    TBrowserEvents events = recorder.Events();
+    TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(
+        events, [&recorder](const std::wstring& url) { recorder.Opened.push_back(url); });
+    TEventArguments args;
+    args.Empty().Cancel(false).Integer(0).PlainText(L"http://a.test/").PlainText(L"http://a.test/pay.html");
+    Raise(*sink.Get(), DISPID_NEWWINDOW3, args);
+    EXPECT_EQ(args.CancelValue(), VARIANT_TRUE);
+    EXPECT_EQ(recorder.Opened, std::vector<std::wstring>{L"http://a.test/pay.html"});
+}
+
+TEST(BrowserEventSink, FailingHandlersAndDetachedSinksAreHarmless)
+{
+    TBrowserEvents events;
+    int calls = 0;
+    events.BeforeNavigate2 = [&calls](const std::wstring&, bool&) {
+        ++calls;
+        throw std::runtime_error("handler failed");
+    };
+    TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(events, nullptr);
+    TEventArguments args;
+    BeforeNavigate(args, L"http://a.test/", false);
+    EXPECT_EQ(Raise(*sink.Get(), DISPID_BEFORENAVIGATE2, args), S_OK);
+    EXPECT_EQ(calls, 1);
+
+    sink->Detach();
+    TEventArguments again;
+    BeforeNavigate(again, L"http://a.test/", false);
+    EXPECT_EQ(Raise(*sink.Get(), DISPID_BEFORENAVIGATE2, again), S_OK);
+    EXPECT_EQ(calls, 1) << "a detached sink reaches no handler";
+}
+
+} // namespace

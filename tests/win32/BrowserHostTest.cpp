@@ -1,0 +1,227 @@
+// The browser hosted in a plain window, with the system's control as Wine
+// provides it: it is created, sited and activated, navigates and raises its
+// navigation events, but renders no document.
+#include "platform/win32/browser/ControlHeaders.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/Dpi.h"
+#include "platform/win32/browser/BrowserEmulation.h"
+#include "platform/win32/browser/BrowserFactory.h"
+#include "platform/win32/browser/UnavailableBrowser.h"
+#include "platform/win32/browser/WebBrowserHost.h"
+#include "win32/BrowserTestWindow.h"
+
+namespace {
+
+// Nothing listens on the discard port: the fetch fails at once.
+constexpr wchar_t UnreachablePage[] = L"http://127.0.0.1:9/zv-page.html";
+
+ULONG References(const TComPtr<IUnknown>& object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+RECT RectInParent(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+RECT Scaled(HWND parent, const TRect& logical)
+{
+    int dpi = ZvDpiForWindow(parent);
+    return {MulDiv(logical.Left, dpi, 96), MulDiv(logical.Top, dpi, 96), MulDiv(logical.Right, dpi, 96),
+            MulDiv(logical.Bottom, dpi, 96)};
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+HWND ChildOfClass(HWND parent, const wchar_t* className)
+{
+    return FindWindowExW(parent, nullptr, className, nullptr);
+}
+
+TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
+{
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory;
+    const TRect bounds = TRect::FromSize(367, 97, 632, 368);
+    std::unique_ptr<IBrowser> browser = factory.NewBrowserIn(parent.Get(), bounds, BrowserSettings::Login);
+    auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
+    ASSERT_NE(host, nullptr) << "the control could not be hosted";
+
+    HWND window = reinterpret_cast<HWND>(browser->Handle());
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(window), parent.Get());
+    EXPECT_TRUE(SameRect(RectInParent(window), Scaled(parent.Get(), bounds)));
+
+    // The control's own window, and the page's windows that a navigation puts below it.
+    bool failed = false;
+    browser->Events().NavigateError = [&](const std::wstring&, int) { failed = true; };
+    browser->Navigate(UnreachablePage);
+    TBrowserTestWindow::Pump([&] { return failed; }, 15000);
+    HWND control = GetWindow(window, GW_CHILD);
+    ASSERT_NE(control, nullptr);
+    HWND view = GetWindow(control, GW_CHILD);
+    ASSERT_NE(view, nullptr);
+    struct TCase {
+        const char* Name;
+        HWND Window;
+        bool Descendant;
+    };
+    const TCase cases[] = {
+        {"a window of the page", view, true},
+        {"the control's own window", control, false},
+        {"the host window", window, false},
+        {"the parent", parent.Get(), false},
+        {"no window", nullptr, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(browser->IsDescendant(reinterpret_cast<TNativeHandle>(c.Window)), c.Descendant) << c.Name;
+
+    // The control follows the bounds.
+    const TRect moved = TRect::FromSize(20, 30, 200, 150);
+    browser->SetBounds(moved);
+    RECT expected = Scaled(parent.Get(), moved);
+    EXPECT_TRUE(SameRect(RectInParent(window), expected));
+    RECT controlRect{};
+    GetClientRect(control, &controlRect);
+    EXPECT_EQ(controlRect.right, expected.right - expected.left);
+    EXPECT_EQ(controlRect.bottom, expected.bottom - expected.top);
+
+    // No document here: the page-dependent operations answer emptily.
+    EXPECT_EQ(browser->Document(), nullptr);
+    EXPECT_FALSE(browser->CallScriptFunction(L"jjssyyllDown", 300, 150));
+    browser->Stop();
+    browser->Refresh();
+
+    TComPtr<IUnknown> site = host->Site();
+    TComPtr<IUnknown> sink = host->EventSink();
+    ASSERT_TRUE(site);
+    ASSERT_TRUE(sink);
+    EXPECT_GT(References(site), 2u) << "the control holds the site";
+    EXPECT_GT(References(sink), 2u) << "the control holds the event sink";
+    browser.reset();
+    EXPECT_FALSE(IsWindow(window));
+    MSG key{view, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_FALSE(factory.PreTranslateMessage(key)) << "a browser that is gone takes no keys";
+    EXPECT_EQ(References(site), 1u) << "only this test still holds the site";
+    EXPECT_EQ(References(sink), 1u) << "only this test still holds the event sink";
+}
+
+TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
+{
+    for (bool cancel : {true, false}) {
+        TBrowserTestWindow parent;
+        TWinBrowserFactory factory;
+        std::unique_ptr<IBrowser> browser =
+            factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 400, 300), BrowserSettings::GameFrame);
+        ASSERT_NE(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
+        std::vector<std::wstring> before;
+        std::vector<std::wstring> errors;
+        browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool& cancelFlag) {
+            before.push_back(url);
+            cancelFlag = cancel;
+        };
+        browser->Events().NavigateError = [&](const std::wstring& url, int) { errors.push_back(url); };
+
+        browser->Navigate(UnreachablePage);
+        // A navigation that goes ahead fails quickly here; a cancelled one never gets that far.
+        // (The machine may be busy: a navigation that goes ahead is given a long time.)
+        bool failed = TBrowserTestWindow::Pump([&] { return !errors.empty(); }, cancel ? 1500 : 30000);
+
+        EXPECT_EQ(before, std::vector<std::wstring>{UnreachablePage}) << "cancel " << cancel;
+        EXPECT_EQ(failed, !cancel) << "cancel " << cancel << ", location " << testing::PrintToString(browser->LocationURL());
+        EXPECT_EQ(browser->LocationURL() == UnreachablePage, !cancel) << "cancel " << cancel;
+    }
+}
+
+std::wstring ExecutableName()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring text = path;
+    return text.substr(text.find_last_of(L'\\') + 1);
+}
+
+TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowser)
+{
+    const std::wstring name = ExecutableName();
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str());
+    DWORD mode = 0;
+    DWORD size = sizeof mode;
+    ASSERT_NE(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode,
+                           &size),
+              ERROR_SUCCESS);
+
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory;
+    std::unique_ptr<IBrowser> browser =
+        factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 200, 100), BrowserSettings::Announcement);
+    size = sizeof mode;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode,
+                           &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(mode, 11001u);
+}
+
+// No class of this identity is registered: creation fails as on a system without the control.
+constexpr CLSID MissingEngine = {0x7a1f3c55, 0x0d1e, 0x4b8a, {0x9e, 0x21, 0x5c, 0x33, 0x0b, 0x6d, 0x2f, 0x90}};
+
+TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
+{
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory(MissingEngine);
+    std::unique_ptr<IBrowser> browser =
+        factory.NewBrowserIn(parent.Get(), TRect::FromSize(10, 20, 300, 200), BrowserSettings::Login);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
+
+    HWND window = reinterpret_cast<HWND>(browser->Handle());
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(window), parent.Get());
+    EXPECT_TRUE(IsWindowVisible(window));
+    HWND text = ChildOfClass(window, L"Static");
+    ASSERT_NE(text, nullptr);
+    wchar_t shown[512] = {};
+    GetWindowTextW(text, shown, 512);
+    EXPECT_STREQ(shown, UnavailableBrowserText);
+    EXPECT_EQ(std::wstring(shown).rfind(L"无法加载网页组件", 0), 0u);
+
+    int events = 0;
+    browser->Events().BeforeNavigate2 = [&](const std::wstring&, bool&) { ++events; };
+    browser->Events().NavigateError = [&](const std::wstring&, int) { ++events; };
+    browser->Navigate(UnreachablePage);
+    browser->Refresh();
+    browser->Stop();
+    TBrowserTestWindow::Pump([] { return false; }, 300);
+    EXPECT_EQ(events, 0);
+    EXPECT_FALSE(browser->Busy());
+    EXPECT_EQ(browser->LocationURL(), L"");
+    EXPECT_EQ(browser->LocationName(), L"");
+    EXPECT_EQ(browser->Document(), nullptr);
+    EXPECT_FALSE(browser->CallScriptFunction(L"jjssyyllDown", 1, 2));
+    TQueuedMessage key{reinterpret_cast<TNativeHandle>(text), WM_KEYDOWN, VK_TAB, 0};
+    EXPECT_EQ(browser->TranslateAccelerator(key), TAcceleratorResult::Unavailable);
+    EXPECT_FALSE(browser->IsDescendant(reinterpret_cast<TNativeHandle>(text)));
+    browser->DispatchToPage(key);
+
+    // The message follows the window's size.
+    const TRect moved = TRect::FromSize(0, 0, 500, 400);
+    browser->SetBounds(moved);
+    EXPECT_TRUE(SameRect(RectInParent(window), Scaled(parent.Get(), moved)));
+    RECT textRect = RectInParent(text);
+    EXPECT_GT(textRect.right - textRect.left, (Scaled(parent.Get(), moved).right * 3) / 4);
+
+    browser.reset();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+} // namespace
