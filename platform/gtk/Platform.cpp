@@ -4,19 +4,19 @@
 #include "platform/gtk/Shortcuts.h"
 #include "platform/gtk/SystemRegistry.h"
 #include "platform/gtk/XmlParserLibxml.h"
+#include "platform/SystemServices.h"
 
 namespace {
 
 class TPlatform final : public IPlatform {
 public:
-    TPlatform(int argc, char** argv)
+    TPlatform(int argc, char** argv) : FSystem(CreateSystemServices(argc, argv))
     {
-        (void)argc;
-        (void)argv;
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;
         FPorts.Registry = &FRegistry;
         FPorts.Xml = &FXml;
+        FSystem->FillPorts(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -26,6 +26,7 @@ private:
     TLinuxSystemRegistry FRegistry;
     TLibxmlParser FXml;
     TPorts FPorts;
+    std::unique_ptr<ISystemServices> FSystem;
 };
 
 } // namespace

@@ -15,15 +15,15 @@
 #include "platform/win32/Win32Tray.h"
 #include "platform/win32/Win32UiDispatcher.h"
 #include "platform/win32/Win32Window.h"
+#include "platform/SystemServices.h"
+#include "platform/win32/SystemHandles.h"
 
 namespace {
 
 class TPlatform final : public IPlatform {
 public:
-    TPlatform(int argc, char** argv)
+    TPlatform(int argc, char** argv) : FSystem(CreateSystemServices(argc, argv))
     {
-        (void)argc;
-        (void)argv;
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;
         FPorts.Registry = &FRegistry;
@@ -37,10 +37,12 @@ public:
         FPorts.Screen = &FScreen;
         FPorts.Shell = &FShell;
         FPorts.Xml = &FXml;
+        FSystem->FillPorts(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
 
 private:
+    TComApartment FCom; // the GUI thread is a single-threaded apartment; first in, last out
     TWinShortcuts FShortcuts;
     TWinProcesses FProcesses;
     TWinSystemRegistry FRegistry;
@@ -58,6 +60,7 @@ private:
     TWin32Shell FShell;
     TMsxmlParser FXml;
     TPorts FPorts;
+    std::unique_ptr<ISystemServices> FSystem;
 };
 
 } // namespace
