@@ -26,7 +26,8 @@ std::vector<std::wstring> Names(const std::vector<TDirEntry>& entries)
 TEST_F(TFiles, WriteCopyMoveListAndRemove)
 {
     IFileSystem& fs = *Ports.Files;
-    const std::wstring& dir = Scratch();
+    const std::wstring dir = Scratch() + L"files" + PathDelim;
+    ASSERT_TRUE(fs.MakeDirectory(dir));
     EXPECT_FALSE(fs.ReadAll(dir + L"missing").has_value());
 
     WriteBytes(dir + L"a.lnk", "first");
@@ -52,7 +53,8 @@ TEST_F(TFiles, WriteCopyMoveListAndRemove)
     // No temporary files are left behind by the writes and copies.
     EXPECT_EQ(Names(fs.List(dir, L"*")), (std::vector<std::wstring>{L"a.lnk", L"c.dat", L"sub", L"\u6e38.txt"}));
     EXPECT_EQ(Names(fs.List(dir, L"*.lnk")), (std::vector<std::wstring>{L"a.lnk"}));
-    EXPECT_EQ(Names(fs.List(dir, L"?.*")), (std::vector<std::wstring>{L"a.lnk", L"c.dat"}));
+    EXPECT_EQ(Names(fs.List(dir, L"?.*")), (std::vector<std::wstring>{L"a.lnk", L"c.dat", L"\u6e38.txt"}));
+    EXPECT_EQ(Names(fs.List(dir, L"*.d?t")), (std::vector<std::wstring>{L"c.dat"}));
     const auto all = fs.List(dir, L"*");
     const auto sub = std::find_if(all.begin(), all.end(), [](const TDirEntry& e) { return e.Name == L"sub"; });
     ASSERT_NE(sub, all.end());
