@@ -24,7 +24,7 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 
 if(WIN32)
-  set(rc "#include <windows.h>\n#include \"${res_dir}/version.rc\"\n")
+  set(rc "#include <winresrc.h>\n#include \"${res_dir}/version.rc\"\n")
   string(APPEND rc "1 24 \"${res_dir}/ZenqoVarkon.manifest\"\n")
   if(EXISTS ${res_dir}/${ZV_APP_ICON})
     string(APPEND rc "MAINICON ICON \"${res_dir}/${ZV_APP_ICON}\"\n")

@@ -1,5 +1,6 @@
 // The start-at-logon store: the current user's Run key on Windows, an XDG
-// autostart entry on Linux. One named value per program.
+// autostart entry on Linux. One named value per program. Each call opens the
+// store itself and closes it before returning.
 #pragma once
 
 #include <string>
@@ -7,7 +8,8 @@
 class IAutoRunStore {
 public:
     virtual ~IAutoRunStore() = default;
-    // Opens (creating when missing) the store; false when it cannot be opened.
+    // Opens (creating when missing) the store and closes it again; false when
+    // it cannot be opened.
     virtual bool Open() = 0;
     virtual bool ValueExists(const std::wstring& name) const = 0;
     // Writes the command line (quoted path + arguments); throws std::runtime_error

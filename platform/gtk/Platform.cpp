@@ -8,12 +8,13 @@
 #include "platform/gtk/Shortcuts.h"
 #include "platform/gtk/SystemRegistry.h"
 #include "platform/gtk/XmlParserLibxml.h"
+#include "platform/SystemServices.h"
 
 namespace {
 
 class TPlatform final : public IPlatform {
 public:
-    TPlatform(int argc, char** argv)
+    TPlatform(int argc, char** argv) : FSystem(CreateSystemServices(argc, argv))
     {
         // Once per process; without a display the program still runs its
         // non-window modes (message boxes then go to the terminal).
@@ -25,6 +26,7 @@ public:
         FPorts.Resources = &FResources;
         FUi = std::make_unique<TGtkUiPorts>(FResources);
         FUi->Fill(FPorts);
+        FSystem->FillPorts(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
 
@@ -36,6 +38,7 @@ private:
     TPorts FPorts;
     TGtkResources FResources;
     std::unique_ptr<TGtkUiPorts> FUi;
+    std::unique_ptr<ISystemServices> FSystem;
 };
 
 } // namespace

@@ -16,15 +16,15 @@
 #include "platform/win32/Win32UiDispatcher.h"
 #include "platform/win32/Win32Window.h"
 #include "platform/win32/browser/BrowserFactory.h"
+#include "platform/SystemServices.h"
+#include "platform/win32/SystemHandles.h"
 
 namespace {
 
 class TPlatform final : public IPlatform {
 public:
-    TPlatform(int argc, char** argv)
+    TPlatform(int argc, char** argv) : FSystem(CreateSystemServices(argc, argv))
     {
-        (void)argc;
-        (void)argv;
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;
         FPorts.Registry = &FRegistry;
@@ -40,10 +40,12 @@ public:
         FPorts.Xml = &FXml;
         FPorts.Browsers = &FBrowsers;
         FApplication.SetPreTranslate([this](const MSG& message) { return FBrowsers.PreTranslateMessage(message); });
+        FSystem->FillPorts(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
 
 private:
+    TComApartment FCom; // the GUI thread is a single-threaded apartment; first in, last out
     TWinShortcuts FShortcuts;
     TWinProcesses FProcesses;
     TWinSystemRegistry FRegistry;
@@ -62,6 +64,7 @@ private:
     TMsxmlParser FXml;
     TWinBrowserFactory FBrowsers;
     TPorts FPorts;
+    std::unique_ptr<ISystemServices> FSystem;
 };
 
 } // namespace

@@ -1,0 +1,61 @@
+#include "common/uPublicConfig.h"
+
+#include "common/TextUtf8.h"
+
+std::wstring GGameUrl;
+std::wstring GUserName;
+std::wstring GServerName;
+std::wstring GPayUrlFormat = PayServerUrlFormat;
+
+std::wstring PercentEncodeNonAscii(std::wstring_view text)
+{
+    static constexpr wchar_t Hex[] = L"0123456789abcdef";
+    std::wstring out;
+    for (char ch : ToUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+            out.push_back(static_cast<wchar_t>(byte));
+        } else {
+            out.push_back(L'%');
+            out.push_back(Hex[byte >> 4]);
+            out.push_back(Hex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::wstring ExtractServerName(std::wstring_view url)
+{
+    // 1-based positions, 0 when absent; the label starts 7 characters after
+    // "http://" begins and ends before the marker.
+    const std::wstring marker = L".vk." + GameDomain + L"/";
+    const std::size_t schemeAt = url.find(L"http://");
+    const std::size_t markerAt = url.find(marker);
+    const long long a = schemeAt == std::wstring_view::npos ? 0 : static_cast<long long>(schemeAt) + 1;
+    const long long b = markerAt == std::wstring_view::npos ? 0 : static_cast<long long>(markerAt) + 1;
+    long long start = a + 7;
+    const long long length = b - a - 7;
+    if (start < 1)
+        start = 1;
+    const long long size = static_cast<long long>(url.size());
+    if (start > size || length <= 0)
+        return {};
+    return std::wstring(url.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
+}
+
+std::wstring BuildPayUrl()
+{
+    if (GServerName.empty() || GUserName.empty())
+        return {};
+    std::wstring result = GPayUrlFormat;
+    const std::wstring* values[] = {&GServerName, &GUserName};
+    std::size_t from = 0;
+    for (const std::wstring* value : values) {
+        const std::size_t at = result.find(L"%s", from);
+        if (at == std::wstring::npos)
+            break;
+        result.replace(at, 2, *value);
+        from = at + value->size();
+    }
+    return result;
+}

@@ -1,0 +1,149 @@
+#include "platform/gtk/PosixFileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/TextUtf8.h"
+#include "common/Wildcard.h"
+#include "platform/gtk/PosixFiles.h"
+
+namespace {
+
+std::string Native(const std::wstring& path) { return ToUtf8(path); }
+
+struct TDirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Copies the bytes of an open file into a new file next to target and renames
+// it there; replace = false refuses an existing target.
+bool CopyInto(int source, mode_t mode, const std::string& target, bool replace)
+{
+    std::string temp;
+    TUniqueFd out = CreateUniqueFile(target, 0600, temp);
+    if (!out.Valid())
+        return false;
+    bool ok = ::fchmod(out.Get(), mode) == 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(source, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = WriteFully(out.Get(), buffer, static_cast<std::size_t>(n));
+    }
+    ok = ok && ::fsync(out.Get()) == 0;
+    out.Reset();
+    if (ok)
+        ok = replace ? ::rename(temp.c_str(), target.c_str()) == 0
+                     : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool TPosixFileSystem::FileExists(const std::wstring& path) const
+{
+    struct stat st {};
+    return ::stat(Native(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool TPosixFileSystem::DirectoryExists(const std::wstring& path) const
+{
+    struct stat st {};
+    return ::stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool TPosixFileSystem::RemoveFile(const std::wstring& path)
+{
+    return ::unlink(Native(path).c_str()) == 0;
+}
+
+bool TPosixFileSystem::CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists)
+{
+    TUniqueFd source(::open(Native(from).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!source.Valid() || ::fstat(source.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return CopyInto(source.Get(), st.st_mode & 07777, Native(to), !failIfExists);
+}
+
+bool TPosixFileSystem::MoveFileTo(const std::wstring& from, const std::wstring& to)
+{
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    TUniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (!CopyInto(in.Get(), st.st_mode & 07777, target, false))
+        return false;
+    ::unlink(source.c_str());
+    return true;
+}
+
+bool TPosixFileSystem::MakeDirectory(const std::wstring& path)
+{
+    return ::mkdir(Native(path).c_str(), 0777) == 0;
+}
+
+bool TPosixFileSystem::RemoveEmptyDirectory(const std::wstring& path)
+{
+    return ::rmdir(Native(path).c_str()) == 0;
+}
+
+std::vector<TDirEntry> TPosixFileSystem::List(const std::wstring& folder, const std::wstring& pattern) const
+{
+    std::vector<TDirEntry> entries;
+    const std::string base = Native(folder);
+    std::unique_ptr<DIR, TDirCloser> dir(::opendir(base.c_str()));
+    if (!dir)
+        return entries;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::wstring name = FromUtf8(item->d_name);
+        if (!WildcardMatch(pattern, name, false))
+            continue;
+        TDirEntry entry;
+        entry.Name = name;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir.get()), item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.IsLink = S_ISLNK(st.st_mode);
+            if (entry.IsLink) {
+                struct stat target {};
+                entry.IsDirectory = ::fstatat(::dirfd(dir.get()), item->d_name, &target, 0) == 0 &&
+                                    S_ISDIR(target.st_mode);
+            } else {
+                entry.IsDirectory = S_ISDIR(st.st_mode);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::optional<std::vector<std::uint8_t>> TPosixFileSystem::ReadAll(const std::wstring& path) const
+{
+    const auto content = ReadWholeFile(Native(path));
+    if (!content)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(content->begin(), content->end());
+}
+
+bool TPosixFileSystem::WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    return WriteFileAtomically(Native(path), std::string(bytes.begin(), bytes.end()));
+}

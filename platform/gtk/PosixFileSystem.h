@@ -1,0 +1,20 @@
+// Files and folders over POSIX calls; paths are converted to UTF-8.
+#pragma once
+
+#include "platform/IFileSystem.h"
+
+class TPosixFileSystem final : public IFileSystem {
+public:
+    bool FileExists(const std::wstring& path) const override;
+    bool DirectoryExists(const std::wstring& path) const override;
+    bool RemoveFile(const std::wstring& path) override;
+    // Copies through a temporary file next to the target; keeps the source's mode.
+    bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
+    // Like the Windows move: fails when the target exists; crosses file systems for files.
+    bool MoveFileTo(const std::wstring& from, const std::wstring& to) override;
+    bool MakeDirectory(const std::wstring& path) override;
+    bool RemoveEmptyDirectory(const std::wstring& path) override;
+    std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const override;
+    std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const override;
+    bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
+};

@@ -1,0 +1,122 @@
+#include "platform/gtk/PosixFiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TUniqueFd& TUniqueFd::operator=(TUniqueFd&& other) noexcept
+{
+    if (this != &other)
+        Reset(other.Release());
+    return *this;
+}
+
+TUniqueFd::~TUniqueFd() { Reset(); }
+
+int TUniqueFd::Release()
+{
+    const int fd = FFd;
+    FFd = -1;
+    return fd;
+}
+
+void TUniqueFd::Reset(int fd)
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = fd;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid())
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+bool WriteFully(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+TUniqueFd CreateUniqueFile(const std::string& path, mode_t mode, std::string& createdName)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        createdName = path + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
+                      std::to_string(::random() & 0xFFFFFF);
+        TUniqueFd fd(::open(createdName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (fd.Valid() || errno != EEXIST)
+            return fd;
+    }
+    return TUniqueFd();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t newMode)
+{
+    std::string temp;
+    TUniqueFd fd = CreateUniqueFile(path, newMode, temp);
+    if (!fd.Valid())
+        return false;
+    // A replaced file keeps its permissions.
+    struct stat old {};
+    bool ok = true;
+    if (::stat(path.c_str(), &old) == 0)
+        ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
+    ok = ok && WriteFully(fd.Get(), bytes.data(), bytes.size()) && ::fsync(fd.Get()) == 0;
+    fd.Reset();
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::string HomeDir()
+{
+    if (auto home = Env("HOME"))
+        return *home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/";
+}

@@ -1,0 +1,14 @@
+// Special folders mapped to the XDG base and user directories.
+#pragma once
+
+#include "platform/IKnownFolders.h"
+
+class TXdgKnownFolders final : public IKnownFolders {
+public:
+    // Desktop: XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else
+    // $HOME/Desktop. Start menu and programs: $XDG_DATA_HOME/applications.
+    // Common application data: $XDG_DATA_HOME (default ~/.local/share).
+    std::wstring SpecialFolderPath(TSpecialFolder folder) const override;
+    // $TMPDIR, else /tmp.
+    std::wstring TempDir() const override;
+};

@@ -1,0 +1,89 @@
+// The Windows backend's ports that need no window system.
+#include "platform/SystemServices.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "common/CommandLine.h"
+#include "platform/IClock.h"
+#include "platform/ICommandLine.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32Profile.h"
+
+namespace {
+
+class TWin32CommandLine final : public ICommandLine {
+public:
+    // GetModuleFileNameW of the running module.
+    std::wstring ExecutablePath() const override
+    {
+        std::vector<wchar_t> buffer(MAX_PATH);
+        for (;;) {
+            const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            if (n == 0)
+                return {};
+            if (n < buffer.size())
+                return std::wstring(buffer.data(), n);
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+    // GetCommandLineW split by our rules, without the program.
+    std::vector<std::wstring> Arguments() const override
+    {
+        std::vector<std::wstring> all = SplitCommandLine(::GetCommandLineW());
+        if (!all.empty())
+            all.erase(all.begin());
+        return all;
+    }
+};
+
+TTimeOfDay FromSystemTime(const SYSTEMTIME& t)
+{
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+class TWin32Clock final : public IClock {
+public:
+    TTimeOfDay UtcNow() const override
+    {
+        SYSTEMTIME t {};
+        ::GetSystemTime(&t);
+        return FromSystemTime(t);
+    }
+    TTimeOfDay LocalNow() const override
+    {
+        SYSTEMTIME t {};
+        ::GetLocalTime(&t);
+        return FromSystemTime(t);
+    }
+    void Sleep(std::chrono::milliseconds duration) override { ::Sleep(static_cast<DWORD>(duration.count())); }
+};
+
+class TSystemServices final : public ISystemServices {
+public:
+    void FillPorts(TPorts& ports) override
+    {
+        ports.Folders = &FFolders;
+        ports.Files = &FFiles;
+        ports.Profile = &FProfile;
+        ports.AutoRun = &FAutoRun;
+        ports.CommandLine = &FCommandLine;
+        ports.Clock = &FClock;
+    }
+
+private:
+    TWin32KnownFolders FFolders;
+    TWin32FileSystem FFiles;
+    TWin32Profile FProfile;
+    TWin32AutoRunStore FAutoRun;
+    TWin32CommandLine FCommandLine;
+    TWin32Clock FClock;
+};
+
+} // namespace
+
+std::unique_ptr<ISystemServices> CreateSystemServices(int, char**)
+{
+    return std::make_unique<TSystemServices>();
+}

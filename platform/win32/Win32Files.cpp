@@ -1,0 +1,134 @@
+// Folders and files over the Win32 API.
+#include "platform/win32/Win32Files.h"
+
+#include <shlobj.h>
+
+#include "common/Paths.h"
+#include "common/Wildcard.h"
+#include "platform/win32/SystemHandles.h"
+
+std::wstring TWin32KnownFolders::SpecialFolderPath(TSpecialFolder folder) const
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (!::SHGetSpecialFolderPathW(nullptr, buffer, static_cast<int>(folder), FALSE))
+        return {};
+    return buffer;
+}
+
+std::wstring TWin32KnownFolders::TempDir() const
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD n = ::GetTempPathW(MAX_PATH, buffer);
+    if (n == 0 || n > MAX_PATH)
+        return {};
+    return IncludeTrailingDelimiter(buffer);
+}
+
+namespace {
+
+DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+
+} // namespace
+
+bool TWin32FileSystem::FileExists(const std::wstring& path) const
+{
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool TWin32FileSystem::DirectoryExists(const std::wstring& path) const
+{
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool TWin32FileSystem::RemoveFile(const std::wstring& path)
+{
+    return ::DeleteFileW(path.c_str()) != 0;
+}
+
+bool TWin32FileSystem::CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists)
+{
+    return ::CopyFileW(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0;
+}
+
+bool TWin32FileSystem::MoveFileTo(const std::wstring& from, const std::wstring& to)
+{
+    return ::MoveFileW(from.c_str(), to.c_str()) != 0;
+}
+
+bool TWin32FileSystem::MakeDirectory(const std::wstring& path)
+{
+    return ::CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+bool TWin32FileSystem::RemoveEmptyDirectory(const std::wstring& path)
+{
+    return ::RemoveDirectoryW(path.c_str()) != 0;
+}
+
+std::vector<TDirEntry> TWin32FileSystem::List(const std::wstring& folder, const std::wstring& pattern) const
+{
+    std::vector<TDirEntry> entries;
+    WIN32_FIND_DATAW data {};
+    TFindHandle find(::FindFirstFileW((IncludeTrailingDelimiter(folder) + L"*").c_str(), &data));
+    if (!find.Valid())
+        return entries;
+    do {
+        if (!WildcardMatch(pattern, data.cFileName, true))
+            continue;
+        TDirEntry entry;
+        entry.Name = data.cFileName;
+        entry.IsDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.IsLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entries.push_back(std::move(entry));
+    } while (::FindNextFileW(find.Get(), &data));
+    return entries;
+}
+
+std::optional<std::vector<std::uint8_t>> TWin32FileSystem::ReadAll(const std::wstring& path) const
+{
+    TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr))
+            return std::nullopt;
+        if (read == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    }
+    return bytes;
+}
+
+bool TWin32FileSystem::WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    // A new file next to the target under a name nobody holds, then renamed over it.
+    const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                              std::to_wstring(::GetTickCount64());
+    bool ok;
+    {
+        TFileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                         nullptr));
+        if (!file.Valid())
+            return false;
+        ok = true;
+        std::size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+            DWORD written = 0;
+            ok = ::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+            done += written;
+        }
+        ok = ok && ::FlushFileBuffers(file.Get());
+    }
+    if (ok)
+        ok = ::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok)
+        ::DeleteFileW(temp.c_str());
+    return ok;
+}

@@ -1,0 +1,99 @@
+// An in-memory file system that records the folders it was asked to make.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/Paths.h"
+#include "common/Wildcard.h"
+#include "platform/IFileSystem.h"
+
+class TFakeFileSystem final : public IFileSystem {
+public:
+    std::set<std::wstring> Directories;
+    std::map<std::wstring, std::vector<std::uint8_t>> Files;
+    std::vector<std::wstring> MadeDirectories;   // in call order
+    std::set<std::wstring> Unwritable;           // folders whose creation fails
+
+    bool FileExists(const std::wstring& path) const override { return Files.count(path) != 0; }
+    bool DirectoryExists(const std::wstring& path) const override
+    {
+        return Directories.count(ExcludeTrailingDelimiter(path)) != 0;
+    }
+    bool RemoveFile(const std::wstring& path) override { return Files.erase(path) != 0; }
+    bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override
+    {
+        if (!Files.count(from) || (failIfExists && Files.count(to)) || !ParentExists(to))
+            return false;
+        Files[to] = Files[from];
+        return true;
+    }
+    bool MoveFileTo(const std::wstring& from, const std::wstring& to) override
+    {
+        if (!Files.count(from) || Files.count(to) || !ParentExists(to))
+            return false;
+        Files[to] = std::move(Files[from]);
+        Files.erase(from);
+        return true;
+    }
+    bool MakeDirectory(const std::wstring& path) override
+    {
+        const std::wstring dir = ExcludeTrailingDelimiter(path);
+        MadeDirectories.push_back(dir);
+        if (Directories.count(dir) || Unwritable.count(dir) || !ParentExists(dir))
+            return false;
+        Directories.insert(dir);
+        return true;
+    }
+    bool RemoveEmptyDirectory(const std::wstring& path) override
+    {
+        const std::wstring dir = IncludeTrailingDelimiter(path);
+        for (const auto& [name, bytes] : Files)
+            if (name.rfind(dir, 0) == 0)
+                return false;
+        for (const auto& other : Directories)
+            if (other.rfind(dir, 0) == 0)
+                return false;
+        return Directories.erase(ExcludeTrailingDelimiter(path)) != 0;
+    }
+    std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const override
+    {
+        std::vector<TDirEntry> entries;
+        const std::wstring dir = IncludeTrailingDelimiter(folder);
+        auto add = [&](const std::wstring& path, bool isDir) {
+            if (path.rfind(dir, 0) != 0 || path.size() == dir.size())
+                return;
+            const std::wstring name = path.substr(dir.size());
+            if (name.find(PathDelim) == std::wstring::npos && WildcardMatch(pattern, name, false))
+                entries.push_back({name, isDir, false});
+        };
+        for (const auto& d : Directories)
+            add(d, true);
+        for (const auto& [name, bytes] : Files)
+            add(name, false);
+        return entries;
+    }
+    std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const override
+    {
+        const auto it = Files.find(path);
+        if (it == Files.end())
+            return std::nullopt;
+        return it->second;
+    }
+    bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override
+    {
+        if (!ParentExists(path))
+            return false;
+        Files[path] = bytes;
+        return true;
+    }
+
+private:
+    bool ParentExists(const std::wstring& path) const
+    {
+        const std::wstring parent = ExtractFileDir(ExcludeTrailingDelimiter(path));
+        return parent.empty() || parent == std::wstring(1, PathDelim) || Directories.count(parent) != 0;
+    }
+};
