@@ -4,10 +4,14 @@
 
 #include "common/CommandLine.h"
 #include "common/TextUtf8.h"
+#include "platform/IApplication.h"
 #include "platform/IDialogs.h"
 #include "platform/Ports.h"
 #include "setup/uInstall.h"
 #include "setup/uUnInstall.h"
+#include "ui/Forms.h"
+#include "ui/UiContext.h"
+#include "ui/uFormBack.h"
 
 int RunProgram(IPlatform& platform)
 {
@@ -26,5 +30,15 @@ int RunProgram(IPlatform& platform)
         return 1;
     }
 
+    TUiContext context;
+    context.Ports = ports;
+
+    // The background window is the main window; the loop's first show brings up
+    // the login window.
+    FormBack = std::make_unique<TFormBack>(context);
+    ports.Application->Run(&FormBack->Window());
+
+    // The windows (and the announcement worker they own) go before the ports.
+    ReleaseAllForms();
     return 0;
 }

@@ -1,0 +1,175 @@
+// Browsers that record navigations, key and script calls, with settable state
+// (busy, location, document, descendants, accelerator answer, script functions).
+#pragma once
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "browser/IBrowser.h"
+#include "common/TextUtf8.h"
+#include "fakes/FakeLog.h"
+
+// A document given as a list of elements in document order.
+class TFakeHtmlDocument final : public IHtmlDocument {
+public:
+    struct TElement {
+        std::optional<THtmlInputElement> Input; // nothing: not an input element
+        bool Unreadable = false;                // reading it raises an error
+    };
+    std::vector<TElement> Elements;
+    bool CountUnreadable = false;
+
+    static TElement Input(std::wstring type, std::wstring name, std::wstring value)
+    {
+        return {THtmlInputElement{std::move(type), std::move(name), std::move(value)}, false};
+    }
+    static TElement Other() { return {std::nullopt, false}; }
+    static TElement Broken() { return {std::nullopt, true}; }
+
+    int ElementCount() const override
+    {
+        if (CountUnreadable)
+            throw std::runtime_error("the element collection cannot be read");
+        return static_cast<int>(Elements.size());
+    }
+    std::optional<THtmlInputElement> InputElement(int index) const override
+    {
+        const TElement& element = Elements.at(static_cast<std::size_t>(index));
+        if (element.Unreadable)
+            throw std::runtime_error("the element cannot be read");
+        return element.Input;
+    }
+};
+
+struct TScriptCall {
+    std::wstring Name;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const TScriptCall&, const TScriptCall&) = default;
+};
+
+class TFakeBrowser final : public IBrowser {
+public:
+    TFakeBrowser(TFakeLog& log, TNativeHandle parent, const TRect& bounds, const TBrowserSettings& settings,
+                 TNativeHandle handle)
+        : Parent(parent), BoundsValue(bounds), Settings(settings), HandleValue(handle), FLog(log)
+    {
+    }
+
+    TNativeHandle Parent;
+    TRect BoundsValue;
+    TBrowserSettings Settings;
+    TNativeHandle HandleValue;
+    TBrowserEvents EventsValue;
+    std::vector<std::wstring> Navigations;
+    bool BusyValue = false;
+    std::wstring Title;
+    std::wstring Url;
+    std::shared_ptr<IHtmlDocument> DocumentValue;
+    std::set<TNativeHandle> Descendants;
+    TAcceleratorResult AcceleratorAnswer = TAcceleratorResult::NotHandled;
+    std::vector<TQueuedMessage> OfferedToAccelerators;
+    std::vector<TQueuedMessage> DispatchedToPage;
+    std::set<std::wstring> ScriptFunctions = {L"jjssyyllDown", L"jjssyyllMove", L"jjssyyllUp"};
+    bool ScriptThrows = false;
+    std::vector<TScriptCall> ScriptCalls;
+
+    TBrowserEvents& Events() override { return EventsValue; }
+    void Navigate(const std::wstring& url) override
+    {
+        FLog.Add("Browser.Navigate(" + ToUtf8(url) + ")");
+        Navigations.push_back(url);
+        Url = url;
+    }
+    void Refresh() override { FLog.Add("Browser.Refresh"); }
+    void Stop() override
+    {
+        FLog.Add("Browser.Stop");
+        BusyValue = false;
+    }
+    void ClearCache() override { FLog.Add("Browser.ClearCache"); }
+    bool Busy() const override { return BusyValue; }
+    std::wstring LocationName() const override { return Title; }
+    std::wstring LocationURL() const override { return Url; }
+    std::shared_ptr<IHtmlDocument> Document() const override { return DocumentValue; }
+    void SetBounds(const TRect& bounds) override { BoundsValue = bounds; }
+    TNativeHandle Handle() const override { return HandleValue; }
+    bool IsDescendant(TNativeHandle window) const override { return Descendants.count(window) > 0; }
+    TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) override
+    {
+        OfferedToAccelerators.push_back(message);
+        return AcceleratorAnswer;
+    }
+    void DispatchToPage(const TQueuedMessage& message) override { DispatchedToPage.push_back(message); }
+    bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) override
+    {
+        if (ScriptThrows)
+            throw std::runtime_error("script engine failure");
+        if (ScriptFunctions.count(name) == 0)
+            return false;
+        ScriptCalls.push_back({name, x, y});
+        return true;
+    }
+
+    // Test side: the page starts a navigation; returns whether it was cancelled.
+    bool StartNavigation(const std::wstring& url)
+    {
+        bool cancel = false;
+        if (EventsValue.BeforeNavigate2)
+            EventsValue.BeforeNavigate2(url, cancel);
+        return cancel;
+    }
+    void CompleteDocument(const std::wstring& url)
+    {
+        Url = url;
+        if (EventsValue.DocumentComplete)
+            EventsValue.DocumentComplete(url);
+    }
+    void ChangeTitle(const std::wstring& title)
+    {
+        Title = title;
+        if (EventsValue.TitleChange)
+            EventsValue.TitleChange(title);
+    }
+    // The list of live browsers this one removes itself from when destroyed.
+    std::vector<TFakeBrowser*>* Registry = nullptr;
+    ~TFakeBrowser() override
+    {
+        if (Registry != nullptr)
+            std::erase(*Registry, this);
+    }
+
+    int Count(const std::string& logEntry) const
+    {
+        int n = 0;
+        for (const auto& e : FLog.Entries)
+            n += e == logEntry ? 1 : 0;
+        return n;
+    }
+
+private:
+    TFakeLog& FLog;
+};
+
+class TFakeBrowserFactory final : public IBrowserFactory {
+public:
+    explicit TFakeBrowserFactory(TFakeLog& log) : FLog(log) {}
+    std::vector<TFakeBrowser*> Live;
+
+    std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds, const TBrowserSettings& settings) override
+    {
+        auto browser = std::make_unique<TFakeBrowser>(FLog, parent.Handle(), bounds, settings, FNextHandle);
+        FNextHandle += 0x10;
+        browser->Registry = &Live;
+        Live.push_back(browser.get());
+        return browser;
+    }
+
+private:
+    TFakeLog& FLog;
+    TNativeHandle FNextHandle = 0x90000;
+};

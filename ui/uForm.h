@@ -1,0 +1,34 @@
+// The common part of every window class: it owns the native window (through the
+// window port) and receives its events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/IWindow.h"
+#include "ui/UiContext.h"
+
+class TForm : public IWindowEvents {
+public:
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    IWindow& Window() const { return *FWindow; }
+
+    // System commands a window does not take itself get the default handling.
+    void OnSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+
+protected:
+    TForm(const TUiContext& context, const TWindowParams& params);
+    ~TForm() override;
+
+    // Runs a create handler the framework's way: an error ends the handler,
+    // is shown in the default error box, and the window lives on.
+    void RunCreateHandler(const std::function<void()>& handler);
+
+    const TPorts& Ports() const { return FContext.Ports; }
+
+    const TUiContext& FContext;
+    std::unique_ptr<IWindow> FWindow;
+};

@@ -1,0 +1,218 @@
+#include "ui/uFormBack.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "common/CommandLine.h"
+#include "common/uPublicConfig.h"
+#include "platform/IApplication.h"
+#include "platform/ICommandLine.h"
+#include "platform/IResources.h"
+#include "platform/IScreen.h"
+#include "platform/ITray.h"
+#include "platform/WinConst.h"
+#include "ui/Forms.h"
+#include "ui/TrayConventions.h"
+#include "ui/WindowMath.h"
+#include "ui/uFormLogin.h"
+
+namespace {
+
+TWindowParams BackWindowParams()
+{
+    TWindowParams params;
+    params.ClassName = L"TFormBack";
+    params.Caption = L"FormBack";
+    params.Bounds = TRect::FromSize(0, 0, TFormBack::FormWidth, TFormBack::FormHeight);
+    return params;
+}
+
+constexpr std::uint32_t ScMoveByMouse = WinConst::ScMove + 1; // 0xF011
+
+} // namespace
+
+TFormBack::TFormBack(const TUiContext& context) : TForm(context, BackWindowParams())
+{
+    pmtaskbar = Ports().Menus->NewPopupMenu(*FWindow, {{mniOpen, L"打开"}, {mniExit, L"退出"}}, [this](int id) {
+        if (id == mniOpen)
+            mniOpenClick();
+        else if (id == mniExit)
+            mniExitClick();
+    });
+    RunCreateHandler([this] { FormCreate(); });
+}
+
+TFormBack::~TFormBack()
+{
+    // A destroyed window's icon would stay in the tray until the pointer passes over it.
+    if (FInTray)
+        Ports().Tray->Remove(*FWindow, 0);
+    ReleasePopupManager();
+}
+
+void TFormBack::FormCreate()
+{
+    const TRect bounds = FWindow->Bounds();
+    FWindow->SetBounds(TRect::FromSize(bounds.Left, bounds.Top, FormWidth, FormHeight));
+    IfFristActive = true;
+    FWindow->SetIconFromApplication();
+    Ports().Application->SetTitle(ProductTitle);
+    FWindow->SetCaption(ProductTitle);
+    if (FContext.NewPopupWorker)
+        FPopupManager = FContext.NewPopupWorker();
+    FWindow->SetStyle(FWindow->Style() | WinConst::WsSysMenu | WinConst::WsMinimizeBox);
+    DrawLayeredBackground(Ports(), *FWindow, "LoginBackImage", 100);
+}
+
+int TFormBack::ConstantAlphaFor(int opacityPercent)
+{
+    if (opacityPercent < 0 || opacityPercent > 100)
+        opacityPercent = 100;
+    return RoundHalfEvenRatio(static_cast<long long>(opacityPercent) * 255, 100);
+}
+
+void TFormBack::DrawLayeredBackground(const TPorts& ports, IWindow& window, const std::string& resourceName,
+                                      int opacityPercent)
+{
+    const auto png = ports.Resources->Find(resourceName);
+    if (png.empty())
+        throw std::runtime_error("The picture resource " + resourceName + " is missing.");
+    const int alpha = ConstantAlphaFor(opacityPercent);
+    window.SetExStyle(window.ExStyle() | WinConst::WsExLayered);
+    window.SetLayeredPicture(png, alpha);
+}
+
+std::wstring TFormBack::MakeTempImageName(const TTimeOfDay& utc)
+{
+    return L"~" + std::to_wstring(utc.Hour) + std::to_wstring(utc.Minute) + std::to_wstring(utc.Second) +
+           std::to_wstring(utc.Millisecond) + L".png";
+}
+
+void TFormBack::OnShow()
+{
+    FormShow();
+    if (!FPlacedOnScreen) {
+        // The first show centres the window in the work area; the move takes the
+        // login window along (WMOnMove).
+        FPlacedOnScreen = true;
+        const TRect area = Ports().Screen->WorkArea();
+        const TRect bounds = FWindow->Bounds();
+        FWindow->MoveTo({area.Left + (area.Width() - bounds.Width()) / 2,
+                         area.Top + (area.Height() - bounds.Height()) / 2});
+    }
+}
+
+void TFormBack::FormShow()
+{
+    if (!FormLogin)
+        FormLogin = std::make_unique<TFormLogin>(FContext, FWindow.get());
+    if (FormLogin && !FormLogin->Closing())
+        FormLogin->Window().Show();
+    CheckMinsizeAfterClose();
+}
+
+void TFormBack::CheckMinsizeAfterClose()
+{
+    if (!IfFristActive)
+        return;
+    if (!IsAutoRunStart(Ports().CommandLine->Arguments()))
+        return;
+    IfFristActive = false;
+    FWindow->SendSysCommand(SC_TOTRAY, 0);
+    // The framework shows the window once more, minimised; the timer hides it again.
+    if (FInTray)
+        FWindow->SetTimer(HideTimerId(), HideTimerMs);
+}
+
+void TFormBack::ReleasePopupManager()
+{
+    if (FPopupManager)
+        FPopupManager->Terminate();
+}
+
+std::uintptr_t TFormBack::HideTimerId() const
+{
+    return static_cast<std::uintptr_t>(FWindow->Handle());
+}
+
+void TFormBack::WMSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+{
+    if (wParam != SC_TOTRAY) {
+        FWindow->DefaultSysCommand(wParam, lParam);
+        return;
+    }
+    if (!Ports().Tray->HostAvailable()) {
+        // Nothing could bring a hidden window back: minimise to the taskbar instead.
+        FWindow->SetState(TWindowState::Minimized);
+        return;
+    }
+    FWindow->SetExStyle(IntoTrayExStyle(FWindow->ExStyle()));
+    FWindow->SetState(TWindowState::Minimized);
+    Ports().Tray->Add(*FWindow, MakeTrayIconRecord());
+    FInTray = true;
+    if (FormLogin)
+        FormLogin->Window().RawShow(TRawShow::Hide);
+    FWindow->RawShow(TRawShow::Hide);
+}
+
+void TFormBack::RestoreFromTray()
+{
+    Ports().Tray->Remove(*FWindow, 0);
+    FInTray = false;
+    FWindow->SetExStyle(OutOfTrayExStyle(FWindow->ExStyle()));
+    FWindow->KillTimer(HideTimerId());
+    FWindow->RawShow(TRawShow::ShowNormal);
+    if (FormLogin)
+        FormLogin->Window().RawShow(TRawShow::ShowNormal);
+    FWindow->SetForeground();
+    FWindow->Activate();
+}
+
+void TFormBack::WMBarIconClick(std::uint32_t mouseMessage)
+{
+    if (mouseMessage == WinConst::TrayLeftDown)
+        RestoreFromTray();
+    else if (mouseMessage == WinConst::TrayRightDown)
+        pmtaskbar->Popup(Ports().Screen->CursorPos());
+}
+
+void TFormBack::WMOnTimer(std::uintptr_t)
+{
+    FWindow->RawShow(TRawShow::Hide);
+    FWindow->KillTimer(HideTimerId());
+}
+
+void TFormBack::MoveLoginOntoSelf()
+{
+    if (FormLogin)
+        FormLogin->Window().MoveTo(FWindow->Bounds().TopLeft());
+}
+
+void TFormBack::WMOnMove()
+{
+    MoveLoginOntoSelf();
+}
+
+void TFormBack::FormMouseDown(TMouseButton, TPoint)
+{
+    MoveLoginOntoSelf();
+    // The default handling of this command releases the capture and runs the
+    // system's move loop; each move takes the login window along.
+    FWindow->SendSysCommand(ScMoveByMouse, 0);
+}
+
+void TFormBack::mniOpenClick()
+{
+    RestoreFromTray();
+}
+
+void TFormBack::mniExitClick()
+{
+    FWindow->Close();
+}
+
+void TFormBack::OnClose()
+{
+    // Closing the main window ends the application.
+    Ports().Application->Terminate();
+}

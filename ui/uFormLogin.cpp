@@ -1,0 +1,159 @@
+#include "ui/uFormLogin.h"
+
+#include "common/AsciiCase.h"
+#include "common/FloatingPoint.h"
+#include "common/uPublicConfig.h"
+#include "platform/IApplication.h"
+#include "platform/IScreen.h"
+#include "platform/IUiDispatcher.h"
+#include "platform/WinConst.h"
+#include "ui/Forms.h"
+#include "ui/uFormBack.h"
+#include "ui/uFormMain.h"
+
+namespace {
+
+constexpr int FormWidth = 1120;
+constexpr int FormHeight = 530;
+
+TWindowParams LoginWindowParams(const TPorts& ports, IWindow* owner)
+{
+    TWindowParams params;
+    params.ClassName = L"TFormLogin";
+    params.Caption = L"FormLogin";
+    // Centred on the desktop until the background window moves it onto itself.
+    const TSize screen = ports.Screen->ScreenSize();
+    params.Bounds = TRect::FromSize((screen.Width - FormWidth) / 2, (screen.Height - FormHeight) / 2, FormWidth,
+                                    FormHeight);
+    params.Color = 0x000000;
+    params.ColorKeyTransparent = true;
+    params.Owner = owner;
+    return params;
+}
+
+} // namespace
+
+TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
+    : TForm(context, LoginWindowParams(context.Ports, owner))
+{
+    browser = Ports().Browsers->NewBrowser(*FWindow, BrowserRect, BrowserSettings::Login);
+    browser->Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
+        browserBeforeNavigate2(url, cancel);
+    };
+    TPictureParams close;
+    close.Bounds = CloseRect;
+    close.Resource = "LoginCloseImage";
+    close.Cursor = TCursor::HandPoint;
+    close.Events.Click = [this] { imgCloseClick(); };
+    imgClose = FWindow->AddPicture(close);
+    TPictureParams min;
+    min.Bounds = MinRect;
+    min.Resource = "LoginMinImage";
+    min.Cursor = TCursor::HandPoint;
+    min.Events.Click = [this] { imgMinClick(); };
+    imgMin = FWindow->AddPicture(min);
+    RunCreateHandler([this] { FormCreate(); });
+}
+
+TFormLogin::~TFormLogin()
+{
+    if (browser)
+        browser->Events() = {};
+}
+
+void TFormLogin::FormCreate()
+{
+    const TRect bounds = FWindow->Bounds();
+    FWindow->SetBounds(TRect::FromSize(bounds.Left, bounds.Top, FormWidth, FormHeight));
+    browser->SetBounds(BrowserRect);
+    imgMin->SetBounds(MinRect);
+    imgClose->SetBounds(CloseRect);
+    FWindow->SetCaption(Ports().Application->Title());
+    browser->Navigate(LoginPageUrl);
+    if (FContext.UpdateStep && !FContext.UpdateStep(*FWindow))
+        return;
+    SetGameFloatingPoint();
+}
+
+void TFormLogin::CaptureAccount()
+{
+    try {
+        const std::shared_ptr<IHtmlDocument> document = browser->Document();
+        if (!document)
+            return;
+        const int count = document->ElementCount();
+        for (int i = 0; i < count; ++i) {
+            const std::optional<THtmlInputElement> input = document->InputElement(i);
+            if (!input || input->Value.empty() || AsciiUpperCase(input->Type) != L"TEXT")
+                continue;
+            if (input->Name == L"username")
+                GUserName = input->Value;
+            if (input->Name == L"loginexeaccount")
+                GUserName = input->Value;
+        }
+    } catch (...) {
+        // A document that cannot be read ends the walk; the account stays as it was.
+    }
+}
+
+void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool& cancel)
+{
+    CaptureAccount();
+    if (url.find(EnterGameMarker) != std::wstring::npos) {
+        GGameUrl = url;
+        cancel = true;
+        EnterGame(url);
+    }
+}
+
+void TFormLogin::EnterGame(const std::wstring&)
+{
+    // One game window at a time: an earlier one is released before the new one
+    // takes its place.
+    FormMain.reset();
+    FormMain = std::make_unique<TFormMain>(FContext);
+    FormMain->Window().Show();
+    FWindow->Hide();
+    if (FormBack)
+        FormBack->Window().Hide();
+}
+
+void TFormLogin::imgCloseClick()
+{
+    FWindow->Close();
+}
+
+void TFormLogin::imgMinClick()
+{
+    if (FormBack)
+        FormBack->Window().SetState(TWindowState::Minimized);
+}
+
+void TFormLogin::FormClose()
+{
+    if (FClosing)
+        return;
+    FClosing = true;
+    if (FormBack)
+        FormBack->ReleasePopupManager();
+    Ports().Application->Terminate();
+    TFormLogin* self = this;
+    Ports().Dispatcher->Post([self] {
+        if (FormLogin.get() == self)
+            FormLogin.reset();
+    });
+}
+
+int TFormLogin::FormDragMsg(TPoint screen, int defaultResult) const
+{
+    const TRect r = FWindow->Bounds();
+    const int x = screen.X;
+    const int y = screen.Y;
+    if (x >= r.Left + r.Width() - 6 && y >= r.Top + r.Height() - 6)
+        return WinConst::HtBottomRight;
+    if (x >= r.Left + r.Width() - 4)
+        return WinConst::HtRight;
+    if (y >= r.Top + r.Height() - 4)
+        return WinConst::HtBottom;
+    return defaultResult;
+}
