@@ -13,7 +13,7 @@ TForm::TForm(const TUiContext& context, const TWindowParams& params)
 
 TForm::~TForm() = default;
 
-void TForm::RunCreateHandler(const std::function<void()>& handler)
+void TForm::RunHandler(const std::function<void()>& handler)
 {
     try {
         handler();

@@ -23,9 +23,9 @@ protected:
     TForm(const TUiContext& context, const TWindowParams& params);
     ~TForm() override;
 
-    // Runs a create handler the framework's way: an error ends the handler,
-    // is shown in the default error box, and the window lives on.
-    void RunCreateHandler(const std::function<void()>& handler);
+    // Runs a handler the framework's way: an error ends the handler, is shown
+    // in the default error box, and the window lives on.
+    void RunHandler(const std::function<void()>& handler);
 
     const TPorts& Ports() const { return FContext.Ports; }
 

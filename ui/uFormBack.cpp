@@ -39,7 +39,7 @@ TFormBack::TFormBack(const TUiContext& context) : TForm(context, BackWindowParam
         else if (id == mniExit)
             mniExitClick();
     });
-    RunCreateHandler([this] { FormCreate(); });
+    RunHandler([this] { FormCreate(); });
 }
 
 TFormBack::~TFormBack()
@@ -90,7 +90,7 @@ std::wstring TFormBack::MakeTempImageName(const TTimeOfDay& utc)
 
 void TFormBack::OnShow()
 {
-    FormShow();
+    RunHandler([this] { FormShow(); });
     if (!FPlacedOnScreen) {
         // The first show centres the window in the work area; the move takes the
         // login window along (WMOnMove).
@@ -184,7 +184,7 @@ void TFormBack::WMOnTimer(std::uintptr_t)
 
 void TFormBack::MoveLoginOntoSelf()
 {
-    if (FormLogin)
+    if (FormLogin && FWindow)
         FormLogin->Window().MoveTo(FWindow->Bounds().TopLeft());
 }
 

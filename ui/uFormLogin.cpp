@@ -52,7 +52,7 @@ TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
     min.Cursor = TCursor::HandPoint;
     min.Events.Click = [this] { imgMinClick(); };
     imgMin = FWindow->AddPicture(min);
-    RunCreateHandler([this] { FormCreate(); });
+    RunHandler([this] { FormCreate(); });
 }
 
 TFormLogin::~TFormLogin()
@@ -146,6 +146,8 @@ void TFormLogin::FormClose()
 
 int TFormLogin::FormDragMsg(TPoint screen, int defaultResult) const
 {
+    if (!FWindow)
+        return defaultResult;
     const TRect r = FWindow->Bounds();
     const int x = screen.X;
     const int y = screen.Y;

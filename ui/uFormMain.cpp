@@ -68,7 +68,7 @@ TFormMain::TFormMain(const TUiContext& context) : TForm(context, CreateParams())
                                                  [this](int id) { RunMenuCommand(id); });
     Ports().Application->SetMessageHook(
         [this](const TQueuedMessage& message, bool& handled) { ApplicationEvents1Message(message, handled); });
-    RunCreateHandler([this] { FormCreate(); });
+    RunHandler([this] { FormCreate(); });
 }
 
 TFormMain::~TFormMain()
@@ -190,6 +190,9 @@ TRect TFormMain::Panel1Rect() const
 
 void TFormMain::FormResize()
 {
+    // Size messages can come while the native window is still being made.
+    if (imgTitleLeft == nullptr)
+        return;
     if (FNewFrame)
         FNewFrame->Browser().SetBounds(Panel1Rect());
     PlaceRightAnchored();
