@@ -41,6 +41,7 @@ TEST_F(TFormBackTest, NormalStartShowsBothWindowsCentredWithTheLoginOnTop)
     // window was visible, after the caption was set.
     EXPECT_EQ(LoginBrowser().Navigations, std::vector<std::wstring>{LoginPageUrl});
     EXPECT_EQ(UpdateCalls, std::vector<std::wstring>{L"ZenqoVarkon"});
+    EXPECT_EQ(NavigatedBeforeUpdate, std::vector<std::wstring>{LoginPageUrl});
     EXPECT_LT(Fake.Log.IndexOf("Browser.Navigate(" + ToUtf8(LoginPageUrl) + ")"), Fake.Log.IndexOf("TFormLogin.Show"));
 }
 

@@ -37,6 +37,7 @@ protected:
     TUiContext Context;
     TWorkerProbe Worker;
     std::vector<std::wstring> UpdateCalls; // the login window's caption at each update step
+    std::vector<std::wstring> NavigatedBeforeUpdate; // what the login browser was sent to by then
     bool UpdateGoesOn = true;
 
     TWindowsFixture()
@@ -45,6 +46,8 @@ protected:
         Context.NewPopupWorker = [this] { return std::make_unique<TFakePopupWorker>(Worker); };
         Context.UpdateStep = [this](IWindow& login) {
             UpdateCalls.push_back(login.Caption());
+            if (!Fake.Browsers.Live.empty())
+                NavigatedBeforeUpdate = Fake.Browsers.Live.back()->Navigations;
             return UpdateGoesOn;
         };
         GGameUrl.clear();
