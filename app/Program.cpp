@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "announce/PopupWorker.h"
 #include "common/CommandLine.h"
 #include "common/TextUtf8.h"
 #include "platform/IApplication.h"
@@ -32,6 +33,7 @@ int RunProgram(IPlatform& platform)
 
     TUiContext context;
     context.Ports = ports;
+    context.NewPopupWorker = [&context] { return NewPopupWorker(context); };
 
     // The background window is the main window; the loop's first show brings up
     // the login window.
