@@ -15,6 +15,9 @@ Cases:
   tray   the game window goes to the tray and comes back from the tray icon;
          "退出" in the game window's tray menu closes the game and the player
          is back at the server list.
+  pair   dragging the background's artwork moves the login window with it;
+         the login window's minimise button takes both to the taskbar and the
+         taskbar button brings both back.
 Every wait has a time limit; exit code 0 when the case passed."""
 
 import argparse
@@ -88,7 +91,7 @@ class TLauncher:
         def probe():
             self.alive()
             found = self.windows_of_size(size, tolerance)
-            return found if len(found) == count else None
+            return (found or True) if len(found) == count else None
         return wait_until(probe, timeout, what, interval=0.2)
 
     def opened(self):
@@ -268,12 +271,10 @@ def case_tray(t):
     desk.click(*icon, button=3)
     time.sleep(0.6)
     t.shot("tray-menu")
-    # The menu opens at the pointer; "打开" first, "退出" below it.
-    desk.move(icon[0], icon[1])
-    menu = wait_until(lambda: [w for w in desk.find_windows() if desk.geometry(w)[3] < 200 and
-                               desk.geometry(w)[3] > 20] or None, 5, "the tray menu")
-    mx, my, mw, mh = desk.geometry(menu[0])
-    desk.click(mx + mw // 2, my + mh * 3 // 4)
+    # The menu holds "打开" and "退出"; the keyboard picks the second.
+    desk.key("Down")
+    desk.key("Down")
+    desk.key("Return")
     t.beacon("login", since, 30, "the login page after quitting the game from the tray")
     t.wait_windows(road.BACK_SIZE, 2, 10, "the background and login windows back")
     try:
@@ -285,10 +286,52 @@ def case_tray(t):
     t.close()
 
 
+def case_pair(t):
+    desk = t.desk
+    t.beacon("login", 0, 60, "the login page to load in the launcher")
+    pair = t.wait_windows(road.BACK_SIZE, 2, 10, "the background and the login window")
+    x, y = pair[0][:2]
+    # The moon of the artwork (left part, outside the login window's browser and buttons).
+    grab = (x + 215, y + 290)
+    desk.move(*grab)
+    time.sleep(0.1)
+    desk.xdo("mousedown", 1)
+    for step in range(1, 9):
+        time.sleep(0.04)
+        desk.move(grab[0] - 10 * step, grab[1] - 8 * step)
+    time.sleep(0.1)
+    desk.xdo("mouseup", 1)
+    want = (x - 80, y - 64)
+
+    def moved():
+        t.alive()
+        found = t.windows_of_size(road.BACK_SIZE)
+        return found if len(found) == 2 and all(g[:2] == want for g in found) else None
+    try:
+        wait_until(moved, 10, f"both windows at {want}")
+    except RoadError:
+        raise RoadError(f"after the drag the pair is at {t.windows_of_size(road.BACK_SIZE)}, expected {want}") from None
+    t.shot("dragged")
+
+    # The login window's minimise button: both go, the taskbar button stays.
+    x, y = want
+    desk.click(x + road.LOGIN_MIN[0] + road.LOGIN_MIN[2] // 2, y + road.LOGIN_MIN[1] + road.LOGIN_MIN[3] // 2)
+    t.wait_windows(road.BACK_SIZE, 0, 10, "the pair to minimise")
+    t.shot("minimised")
+    # jwm's taskbar button of the background window, at the left of the bar.
+    work = desk.work_area()
+    desk.click(60, work[1] + work[3] + road.TASKBAR_HEIGHT // 2)
+    pair = t.wait_windows(road.BACK_SIZE, 2, 10, "both windows back from the taskbar")
+    if pair[0][:2] != pair[1][:2]:
+        raise RoadError(f"after the restore the windows are apart: {pair}")
+    t.shot("restored")
+    t.close()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("launcher")
-    ap.add_argument("case", choices=["road", "tray"])
+    ap.add_argument("case", choices=["road", "tray", "pair"])
     ap.add_argument("--shots", default=None)
     args = ap.parse_args()
     shots = args.shots or tempfile.mkdtemp(prefix=f"zv-e2e-{args.case}-")
@@ -297,7 +340,7 @@ def main():
         with road.Platform() as platform, road.Desktop() as desk:
             t = TLauncher(platform, desk, os.path.abspath(args.launcher), shots)
             try:
-                {"road": case_road, "tray": case_tray}[args.case](t)
+                {"road": case_road, "tray": case_tray, "pair": case_pair}[args.case](t)
             except RoadError:
                 try:
                     t.shot("failure")
