@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/Dpi.h"
+#include <thread>
+
 #include "platform/win32/browser/BrowserEmulation.h"
 #include "platform/win32/browser/BrowserFactory.h"
 #include "platform/win32/browser/UnavailableBrowser.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 #include "win32/BrowserTestWindow.h"
+#include "win32/WindowTestSupport.h"
 
 namespace {
 
@@ -31,9 +33,10 @@ RECT RectInParent(HWND window)
     return rect;
 }
 
-RECT Scaled(HWND parent, const TRect& logical)
+// Logical 96-DPI pixels in device pixels at the DPI the test run is set to.
+RECT Scaled(HWND, const TRect& logical)
 {
-    int dpi = ZvDpiForWindow(parent);
+    int dpi = ExpectedDpi();
     return {MulDiv(logical.Left, dpi, 96), MulDiv(logical.Top, dpi, 96), MulDiv(logical.Right, dpi, 96),
             MulDiv(logical.Bottom, dpi, 96)};
 }
@@ -141,6 +144,35 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
         EXPECT_EQ(failed, !cancel) << "cancel " << cancel << ", location " << testing::PrintToString(browser->LocationURL());
         EXPECT_EQ(browser->LocationURL() == UnreachablePage, !cancel) << "cancel " << cancel;
     }
+}
+
+TEST(BrowserHost, TheFactoryBringsTheOleItsBrowsersNeed)
+{
+    // A thread on which nothing has set up COM or OLE, like a fresh GUI thread.
+    bool hosted = false;
+    bool clipboardOpens = false;
+    std::thread gui([&] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"ZvOleThreadParent";
+        RegisterClassW(&windowClass);
+        HWND parent = CreateWindowExW(0, L"ZvOleThreadParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                      nullptr, windowClass.hInstance, nullptr);
+        {
+            TWinBrowserFactory factory;
+            std::unique_ptr<IBrowser> browser =
+                factory.NewBrowserIn(parent, TRect::FromSize(0, 0, 300, 200), BrowserSettings::Login);
+            hosted = dynamic_cast<TWebBrowserHost*>(browser.get()) != nullptr;
+            // Copy and paste in pages go through the OLE clipboard.
+            TComPtr<IDataObject> clipboard;
+            clipboardOpens = SUCCEEDED(OleGetClipboard(clipboard.Put()));
+        }
+        DestroyWindow(parent);
+    });
+    gui.join();
+    EXPECT_TRUE(hosted);
+    EXPECT_TRUE(clipboardOpens);
 }
 
 std::wstring ExecutableName()

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "platform/win32/browser/BrowserKeyRouter.h"
+#include "platform/win32/browser/OleSession.h"
 
+// Made and used on the GUI thread, where it keeps OLE initialised for the browsers.
 class TWinBrowserFactory final : public IBrowserFactory {
 public:
     // Hosts the system's WebBrowser control.
@@ -26,6 +28,7 @@ public:
     bool PreTranslateMessage(const MSG& message) const { return FRouter->PreTranslate(message); }
 
 private:
+    TOleSession FOle;
     CLSID FEngine;
     bool FEmulationWritten = false;
     std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
