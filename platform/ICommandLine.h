@@ -1,8 +1,16 @@
 // The process's own executable and its arguments.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+// A fixed file version: most and least significant words (a.b and c.d).
+struct TFileVersion {
+    std::uint32_t Ms = 0;
+    std::uint32_t Ls = 0;
+};
 
 class ICommandLine {
 public:
@@ -11,4 +19,7 @@ public:
     virtual std::wstring ExecutablePath() const = 0;
     // Arguments 1 and up, split by the platform's rules.
     virtual std::vector<std::wstring> Arguments() const = 0;
+    // The running executable's fixed file version; none when it carries none
+    // or it cannot be read.
+    virtual std::optional<TFileVersion> ExecutableVersion() const { return std::nullopt; }
 };

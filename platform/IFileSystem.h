@@ -29,4 +29,10 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const = 0;
     // Writes the whole file; replaces atomically (temporary file, then rename).
     virtual bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) = 0;
+    // WriteAll for a program file: on Linux the new file may be executed by
+    // its owner only. Nobody else can write the file while it is written.
+    virtual bool WriteExecutable(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+    {
+        return WriteAll(path, bytes);
+    }
 };

@@ -147,3 +147,19 @@ bool TPosixFileSystem::WriteAll(const std::wstring& path, const std::vector<std:
 {
     return WriteFileAtomically(Native(path), std::string(bytes.begin(), bytes.end()));
 }
+
+bool TPosixFileSystem::WriteExecutable(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string target = Native(path);
+    std::string temp;
+    TUniqueFd out = CreateUniqueFile(target, 0700, temp);
+    if (!out.Valid())
+        return false;
+    bool ok = ::fchmod(out.Get(), 0700) == 0 && WriteFully(out.Get(), bytes.data(), bytes.size()) &&
+              ::fsync(out.Get()) == 0;
+    out.Reset();
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}

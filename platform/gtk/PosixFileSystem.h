@@ -17,4 +17,6 @@ public:
     std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const override;
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
+    // A new file of mode 0700 under a name nobody holds, renamed into place.
+    bool WriteExecutable(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
 };

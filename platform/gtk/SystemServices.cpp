@@ -8,11 +8,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "common/TextUtf8.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
+#include "platform/gtk/CurlHttpClient.h"
 #include "platform/gtk/IniProfile.h"
 #include "platform/gtk/PosixFileSystem.h"
+#include "platform/gtk/SodiumVerifier.h"
 #include "platform/gtk/XdgAutoRunStore.h"
 #include "platform/gtk/XdgKnownFolders.h"
 
@@ -39,6 +42,19 @@ public:
         }
     }
     std::vector<std::wstring> Arguments() const override { return FArguments; }
+    // The build's file version (a Linux executable carries no version resource).
+    std::optional<TFileVersion> ExecutableVersion() const override
+    {
+        unsigned parts[4] = {};
+        int n = 0;
+        for (const wchar_t* p = BuildConfig::FileVersion; *p != 0 && n < 4; ++p) {
+            if (*p == L'.')
+                ++n;
+            else if (*p >= L'0' && *p <= L'9')
+                parts[n] = parts[n] * 10 + static_cast<unsigned>(*p - L'0');
+        }
+        return TFileVersion{(parts[0] << 16) | (parts[1] & 0xFFFF), (parts[2] << 16) | (parts[3] & 0xFFFF)};
+    }
 
 private:
     std::vector<std::wstring> FArguments;
@@ -76,6 +92,8 @@ public:
         ports.AutoRun = &FAutoRun;
         ports.CommandLine = &FCommandLine;
         ports.Clock = &FClock;
+        ports.Http = &FHttp;
+        ports.Signatures = &FSignatures;
     }
 
 private:
@@ -85,6 +103,8 @@ private:
     TXdgAutoRunStore FAutoRun;
     TProcCommandLine FCommandLine;
     TSystemClock FClock;
+    TCurlHttpClient FHttp;
+    TSodiumVerifier FSignatures{BuildConfig::UpdatePublicKeyHex};
 };
 
 } // namespace

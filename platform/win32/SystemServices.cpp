@@ -8,6 +8,8 @@
 #include "common/CommandLine.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
+#include "platform/win32/WinHttpClient.h"
+#include "platform/win32/WinTrustVerifier.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Profile.h"
 
@@ -29,6 +31,23 @@ public:
         }
     }
     // GetCommandLineW split by our rules, without the program.
+    // VS_FIXEDFILEINFO of the running module.
+    std::optional<TFileVersion> ExecutableVersion() const override
+    {
+        const std::wstring path = ExecutablePath();
+        DWORD ignored = 0;
+        const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        if (size == 0)
+            return std::nullopt;
+        std::vector<std::uint8_t> info(size);
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        if (!::GetFileVersionInfoW(path.c_str(), 0, size, info.data()) ||
+            !::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr ||
+            length < sizeof(VS_FIXEDFILEINFO))
+            return std::nullopt;
+        return TFileVersion{fixed->dwFileVersionMS, fixed->dwFileVersionLS};
+    }
     std::vector<std::wstring> Arguments() const override
     {
         std::vector<std::wstring> all = SplitCommandLine(::GetCommandLineW());
@@ -70,6 +89,8 @@ public:
         ports.AutoRun = &FAutoRun;
         ports.CommandLine = &FCommandLine;
         ports.Clock = &FClock;
+        ports.Http = &FHttp;
+        ports.Signatures = &FSignatures;
     }
 
 private:
@@ -79,6 +100,8 @@ private:
     TWin32AutoRunStore FAutoRun;
     TWin32CommandLine FCommandLine;
     TWin32Clock FClock;
+    TWinHttpClient FHttp;
+    TWinTrustSignatures FSignatures;
 };
 
 } // namespace

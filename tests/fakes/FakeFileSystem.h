@@ -16,13 +16,14 @@ public:
     std::map<std::wstring, std::vector<std::uint8_t>> Files;
     std::vector<std::wstring> MadeDirectories;   // in call order
     std::set<std::wstring> Unwritable;           // folders whose creation fails
+    std::set<std::wstring> Locked;               // files that cannot be removed
 
     bool FileExists(const std::wstring& path) const override { return Files.count(path) != 0; }
     bool DirectoryExists(const std::wstring& path) const override
     {
         return Directories.count(ExcludeTrailingDelimiter(path)) != 0;
     }
-    bool RemoveFile(const std::wstring& path) override { return Files.erase(path) != 0; }
+    bool RemoveFile(const std::wstring& path) override { return !Locked.count(path) && Files.erase(path) != 0; }
     bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override
     {
         if (!Files.count(from) || (failIfExists && Files.count(to)) || !ParentExists(to))

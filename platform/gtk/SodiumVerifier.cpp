@@ -1,0 +1,75 @@
+#include "platform/gtk/SodiumVerifier.h"
+
+#include <sodium.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "common/TextUtf8.h"
+#include "platform/gtk/PosixFiles.h"
+
+namespace {
+
+class TOpenFile final : public IVerifiedFile {
+public:
+    explicit TOpenFile(TUniqueFd fd) : FFd(std::move(fd)) {}
+
+private:
+    TUniqueFd FFd;
+};
+
+bool ReadAllFrom(int fd, std::vector<unsigned char>& bytes)
+{
+    unsigned char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+}
+
+} // namespace
+
+TSodiumVerifier::TSodiumVerifier(const std::string& publicKeyHex)
+{
+    if (sodium_init() < 0 || publicKeyHex.size() != 64)
+        return;
+    std::array<unsigned char, 32> key {};
+    std::size_t length = 0;
+    if (sodium_hex2bin(key.data(), key.size(), publicKeyHex.c_str(), publicKeyHex.size(), nullptr, &length,
+                       nullptr) == 0 &&
+        length == key.size())
+        FKey = key;
+}
+
+std::wstring TSodiumVerifier::DetachedSignatureUrl(const std::wstring& fileUrl) const
+{
+    return fileUrl + L".sig";
+}
+
+std::unique_ptr<IVerifiedFile> TSodiumVerifier::OpenVerified(const std::wstring& path,
+                                                             std::span<const std::uint8_t> detachedSignature)
+{
+    if (!FKey || detachedSignature.size() != crypto_sign_BYTES)
+        return nullptr;
+    TUniqueFd fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return nullptr;
+    // No new writer from here on; then the bytes that will run are the ones checked.
+    if (::fchmod(fd.Get(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
+        return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadAllFrom(fd.Get(), bytes))
+        return nullptr;
+    if (crypto_sign_verify_detached(detachedSignature.data(), bytes.data(), bytes.size(), FKey->data()) != 0)
+        return nullptr;
+    return std::make_unique<TOpenFile>(std::move(fd));
+}

@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/Paths.h"
+#include "common/uPublicConfig.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeProfile.h"
+#include "platform/IApplication.h"
+#include "platform/IClock.h"
+#include "platform/ICommandLine.h"
+#include "platform/IDialogs.h"
+#include "platform/IProcesses.h"
+#include "platform/ISignatureVerifier.h"
+#include "platform/IUiDispatcher.h"
+#include "update/uUpdate.h"
+
+namespace {
+
+// ---- fakes of this test -------------------------------------------------
+
+struct TEvents {
+    std::vector<std::wstring> Log;   // one line per observable step, in order
+};
+
+class THttp final : public IHttpClient {
+public:
+    explicit THttp(TEvents& events) : FEvents(events) {}
+    std::map<std::wstring, THttpResult> Answers;   // by address; missing: connection error
+    bool InsidePump = false;
+    int Sessions = 0;
+    std::vector<int> SessionOfRequest;
+
+    std::unique_ptr<IHttpSession> NewSession() override
+    {
+        class TSession final : public IHttpSession {
+        public:
+            TSession(THttp& owner, int id) : FOwner(owner), FId(id) {}
+            THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
+            {
+                FOwner.FEvents.Log.push_back(L"get " + url + (FOwner.InsidePump ? L"" : L" OFF-PUMP") +
+                                             L" cap " + std::to_wstring(limits.MaxBodyBytes));
+                FOwner.SessionOfRequest.push_back(FId);
+                const auto it = FOwner.Answers.find(url);
+                return it == FOwner.Answers.end() ? THttpResult{} : it->second;
+            }
+
+        private:
+            THttp& FOwner;
+            int FId;
+        };
+        return std::make_unique<TSession>(*this, ++Sessions);
+    }
+
+private:
+    TEvents& FEvents;
+};
+
+THttpResult Answer(const std::string& body)
+{
+    THttpResult r;
+    r.Ok = true;
+    r.Status = 200;
+    r.Body.assign(body.begin(), body.end());
+    return r;
+}
+
+class TDispatcher final : public IUiDispatcher {
+public:
+    explicit TDispatcher(THttp& http) : FHttp(http) {}
+    void Synchronize(const std::function<void()>& step) override { step(); }
+    void Post(std::function<void()> step) override { step(); }
+    void RunWhilePumping(const std::function<void()>& work) override
+    {
+        FHttp.InsidePump = true;
+        work();
+        FHttp.InsidePump = false;
+    }
+    bool IsGuiThread() const override { return true; }
+
+private:
+    THttp& FHttp;
+};
+
+class TSignatures final : public ISignatureVerifier {
+public:
+    TSignatures(TEvents& events, TFakeFileSystem& files) : FEvents(events), FFiles(files) {}
+    std::string GoodBytes = "signed program";
+    std::wstring Detached;   // empty: signature inside the file
+    std::wstring DetachedSignatureUrl(const std::wstring& fileUrl) const override
+    {
+        return Detached.empty() ? L"" : fileUrl + Detached;
+    }
+    std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
+                                                std::span<const std::uint8_t> signature) override
+    {
+        FEvents.Log.push_back(L"verify " + ExtractFileName(path) + L" sig " + std::to_wstring(signature.size()));
+        const auto bytes = FFiles.ReadAll(path);
+        if (!bytes || std::string(bytes->begin(), bytes->end()) != GoodBytes)
+            return nullptr;
+        struct TLock final : IVerifiedFile {
+            explicit TLock(TEvents& e) : Events(e) {}
+            ~TLock() override { Events.Log.push_back(L"unlock"); }
+            TEvents& Events;
+        };
+        return std::make_unique<TLock>(FEvents);
+    }
+
+private:
+    TEvents& FEvents;
+    TFakeFileSystem& FFiles;
+};
+
+class TProcesses final : public IProcesses {
+public:
+    explicit TProcesses(TEvents& events) : FEvents(events) {}
+    std::vector<TStartRequest> Started;
+    std::uint32_t CurrentProcessId() const override { return 1; }
+    std::optional<std::vector<TProcessEntry>> Snapshot() const override { return std::nullopt; }
+    bool Terminate(std::uint32_t, std::uint32_t) override { return false; }
+    std::uint32_t Start(const TStartRequest& request) override
+    {
+        FEvents.Log.push_back(L"start " + ExtractFileName(request.Program));
+        Started.push_back(request);
+        return 42;
+    }
+    std::vector<std::uint8_t> EncodeScript(const std::wstring&) const override { return {}; }
+    std::uint32_t StartScript(const std::wstring&, unsigned) override { return 0; }
+
+private:
+    TEvents& FEvents;
+};
+
+class TDialogs final : public IDialogs {
+public:
+    explicit TDialogs(TEvents& events) : FEvents(events) {}
+    TMsgResult ShowMessageBox(const TMessageBoxParams&) override { return TMsgResult::Ok; }
+    void ShowMessage(const std::wstring& text) override { FEvents.Log.push_back(L"message " + text); }
+    void ShowError(const std::wstring& text) override { FEvents.Log.push_back(L"error " + text); }
+
+private:
+    TEvents& FEvents;
+};
+
+class TApplication final : public IApplication {
+public:
+    explicit TApplication(TEvents& events) : FEvents(events) {}
+    void SetTitle(const std::wstring&) override {}
+    std::wstring Title() const override { return ProductTitle; }
+    TStartShow StartShow() const override { return TStartShow::Normal; }
+    void Run(IWindow*) override {}
+    void Terminate() override { FEvents.Log.push_back(L"terminate"); }
+    bool Terminated() const override { return false; }
+    void SetMessageHook(TMessageHook) override {}
+
+private:
+    TEvents& FEvents;
+};
+
+class TClock final : public IClock {
+public:
+    explicit TClock(TEvents& events) : FEvents(events) {}
+    TTimeOfDay UtcNow() const override { return {}; }
+    TTimeOfDay LocalNow() const override { return {}; }
+    void Sleep(std::chrono::milliseconds d) override { FEvents.Log.push_back(L"sleep " + std::to_wstring(d.count())); }
+
+private:
+    TEvents& FEvents;
+};
+
+class TCommandLine final : public ICommandLine {
+public:
+    std::wstring Path;
+    std::vector<std::wstring> Args;
+    std::optional<TFileVersion> Version = TFileVersion{0x00010002, 0x00000000};   // 1.2.0.0
+    std::wstring ExecutablePath() const override { return Path; }
+    std::vector<std::wstring> Arguments() const override { return Args; }
+    std::optional<TFileVersion> ExecutableVersion() const override { return Version; }
+};
+
+// ---- fixture --------------------------------------------------------------
+
+const std::wstring D(1, PathDelim);
+const std::wstring Folder = D + L"data" + D + L"Zenqo" + D + L"vk";
+const std::wstring Exe = Folder + D + L"vk.exe";
+const std::wstring VersionUrl = L"http://dl.test/app.ini";
+const std::wstring ExeUrl = L"http://dl.test/new.exe";
+const std::wstring Newest =
+    L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c";                                   // 检测到最新版本
+const std::wstring Updating = L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01";
+const std::wstring NetworkError = L"\u7f51\u7edc\u51fa\u9519!";                       // 网络出错!
+
+struct TUpdateFixture : ::testing::Test {
+    TEvents Events;
+    TFakeFileSystem Files;
+    TFakeProfile Profile;   // the version copy is parsed by a profile that reads from Files (below)
+    THttp Http{Events};
+    TDispatcher Dispatcher{Http};
+    TSignatures Signatures{Events, Files};
+    TProcesses Processes{Events};
+    TDialogs Dialogs{Events};
+    TApplication Application{Events};
+    TClock Clock{Events};
+    TCommandLine CommandLine;
+    TPorts Ports;
+    TUpdateHooks Hooks;
+    TUpdateSettings Settings;
+
+    // The version copy goes through the profile rules: this profile reads the
+    // one key from the bytes the check wrote.
+    class TFileProfile final : public IProfile {
+    public:
+        explicit TFileProfile(TFakeFileSystem& files) : FFiles(files) {}
+        std::wstring ReadString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                                const std::wstring& def, int) const override
+        {
+            const auto bytes = FFiles.ReadAll(file);
+            if (!bytes || section != L"version" || key != L"currentversion")
+                return def;
+            const std::string text(bytes->begin(), bytes->end());
+            const std::string marker = "[version]\ncurrentversion=";
+            const auto at = text.find(marker);
+            if (at == std::string::npos)
+                return def;
+            const auto end = text.find('\n', at + marker.size());
+            const std::string value = text.substr(at + marker.size(), end - at - marker.size());
+            return std::wstring(value.begin(), value.end());
+        }
+        bool WriteString(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&) override
+        {
+            return false;
+        }
+
+    private:
+        TFakeFileSystem& FFiles;
+    } FileProfile{Files};
+
+    TUpdateFixture()
+    {
+        Files.Directories = {D + L"data", D + L"data" + D + L"Zenqo", Folder};
+        CommandLine.Path = Exe;
+        Ports.Files = &Files;
+        Ports.Profile = &FileProfile;
+        Ports.Http = &Http;
+        Ports.Dispatcher = &Dispatcher;
+        Ports.Signatures = &Signatures;
+        Ports.Processes = &Processes;
+        Ports.Dialogs = &Dialogs;
+        Ports.Application = &Application;
+        Ports.Clock = &Clock;
+        Ports.CommandLine = &CommandLine;
+        Hooks.ReleasePopupManager = [this] { Events.Log.push_back(L"release popups"); };
+        Hooks.CloseLoginWindow = [this] { Events.Log.push_back(L"close login"); };
+        Settings.VersionUrl = VersionUrl;
+        Settings.ExecutableUrl = ExeUrl;
+    }
+    std::wstring GetLine(const std::wstring& url, std::size_t cap) const
+    {
+        return L"get " + url + L" cap " + std::to_wstring(cap);
+    }
+};
+
+// ---- tests ----------------------------------------------------------------
+
+TEST(Update, VersionComparison)
+{
+    struct TCase { std::wstring Local; std::wstring Remote; bool Newer; };
+    const TCase cases[] = {
+        {L"1.2.0.0", L"1.2.0.1", true},
+        {L"1.2.0.0", L"1.2.0.0", false},
+        {L"1.9.0.0", L"1.10.0.0", true},
+        {L"1.2.0.0", L"1.1.9.9", false},
+        {L"1.2.0.0", L"1.3", false},
+        {L"1.2.0.0", L"", false},
+        {L"1.2.0.0", L"1..2.0.1", true},
+        {L"1.2.0.0", L" 1.2.0.1", true},
+        {L"1.2.0.0", L"1.3.x.0", true},
+        {L"0.0.0.0", L"0.0.0.1", true},
+        {L"0.0.0.0", L"1.0.0.0", true},
+        {L"1.2.0.0", L"1. 2. 0. 1", true},
+        {L"x.y", L"a.b.c", false},            // counts differ: nothing is converted
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNewerVersion(c.Local, c.Remote), c.Newer)
+            << std::string(c.Remote.begin(), c.Remote.end());
+    for (const std::wstring remote : {L"1.2.x.0", L"1.2.0.1 ", L"1.2.-.0", L"1.2.99999999999.0"})
+        EXPECT_THROW(IsNewerVersion(L"1.2.0.0", remote), TConversionError) << std::string(remote.begin(), remote.end());
+}
+
+TEST_F(TUpdateFixture, OwnVersionComesFromTheExecutable)
+{
+    EXPECT_EQ(GetFileVersionString(Ports), L"1.2.0.0");
+    CommandLine.Version = TFileVersion{0xFFFF000A, 0x00070063};
+    EXPECT_EQ(GetFileVersionString(Ports), L"65535.10.7.99");
+    CommandLine.Version.reset();
+    EXPECT_EQ(GetFileVersionString(Ports), L"0.0.0.0");
+}
+
+TEST_F(TUpdateFixture, NoUpdateCases)
+{
+    struct TCase { const char* What; std::optional<std::string> Document; TUpdateOutcome Outcome; };
+    const TCase cases[] = {
+        {"version document not fetched", std::nullopt, TUpdateOutcome::Failed},
+        {"same version", "[version]\ncurrentversion=1.2.0.0\n", TUpdateOutcome::NoUpdate},
+        {"older version", "[version]\ncurrentversion=1.1.9.9\n", TUpdateOutcome::NoUpdate},
+        {"no version key", "[other]\nx=1\n", TUpdateOutcome::NoUpdate},
+        {"fewer components", "[version]\ncurrentversion=2.0\n", TUpdateOutcome::NoUpdate},
+    };
+    for (const auto& c : cases) {
+        Events.Log.clear();
+        Http.Answers.clear();
+        if (c.Document)
+            Http.Answers[VersionUrl] = Answer(*c.Document);
+        EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), c.Outcome) << c.What;
+        EXPECT_EQ(Events.Log, std::vector<std::wstring>{GetLine(VersionUrl, 64 * 1024)}) << c.What;
+        EXPECT_TRUE(Files.Files.empty()) << c.What << ": the version copy never remains";
+    }
+}
+
+TEST_F(TUpdateFixture, NewerVersionIsDownloadedVerifiedAndStarted)
+{
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
+    const std::vector<std::wstring> expected = {
+        GetLine(VersionUrl, 64 * 1024),
+        L"message " + Newest + L"1.2.0.1" + Updating,
+        L"release popups",
+        GetLine(ExeUrl, 64 * 1024 * 1024),
+        L"verify vk.exe_update.exe sig 0",
+        L"start vk.exe_update.exe",
+        L"unlock",
+        L"close login",
+        L"terminate",
+    };
+    EXPECT_EQ(Events.Log, expected);
+    EXPECT_EQ(Http.SessionOfRequest, (std::vector<int>{1, 1})) << "one session keeps the cookies";
+    ASSERT_EQ(Processes.Started.size(), 1u);
+    EXPECT_EQ(Processes.Started[0].Program, Exe + L"_update.exe");
+    EXPECT_EQ(Processes.Started[0].Arguments, std::vector<std::wstring>{L"updateversion"});
+    EXPECT_EQ(Processes.Started[0].Flags, static_cast<unsigned>(StartNewProcessGroup));
+    EXPECT_EQ(Files.Files.size(), 1u);
+    EXPECT_TRUE(Files.FileExists(Exe + L"_update.exe"));
+}
+
+TEST_F(TUpdateFixture, DetachedSignatureIsFetchedFromTheSameSession)
+{
+    Signatures.Detached = L".sig";
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.3.0.0\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    Http.Answers[ExeUrl + L".sig"] = Answer(std::string(64, 's'));
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
+    EXPECT_NE(std::find(Events.Log.begin(), Events.Log.end(), L"verify vk.exe_update.exe sig 64"), Events.Log.end());
+    EXPECT_EQ(Http.SessionOfRequest, (std::vector<int>{1, 1, 1}));
+
+    // Without its signature the download is abandoned and leaves nothing.
+    Events.Log.clear();
+    Files.Files.clear();
+    Http.Answers.erase(ExeUrl + L".sig");
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
+    EXPECT_TRUE(Files.Files.empty());
+    EXPECT_TRUE(Processes.Started.size() == 1u) << "nothing new started";
+}
+
+TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
+{
+    struct TCase {
+        const char* What;
+        std::string Version;
+        std::optional<std::string> Program;   // body of the download; none: it fails
+        bool FolderMissing;
+        std::wstring LastLine;                // what the user sees last
+    };
+    const TCase cases[] = {
+        {"download fails", "1.2.0.1", std::nullopt, false, L"message " + NetworkError},
+        {"not signed", "1.2.0.1", std::string("tampered"), false, L"verify vk.exe_update.exe sig 0"},
+        {"not a number", "1.2.x.0", std::nullopt, false, L"error 'x' is not a valid integer value"},
+        {"folder cannot be written", "1.2.0.1", std::nullopt, true, L""},
+    };
+    for (const auto& c : cases) {
+        Events.Log.clear();
+        Files.Files.clear();
+        Http.Answers.clear();
+        if (c.FolderMissing)
+            Files.Directories.erase(Folder);
+        else
+            Files.Directories.insert(Folder);
+        Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=" + c.Version + "\n");
+        if (c.Program)
+            Http.Answers[ExeUrl] = Answer(*c.Program);
+        EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed) << c.What;
+        EXPECT_TRUE(Processes.Started.empty()) << c.What;
+        EXPECT_TRUE(Files.Files.empty()) << c.What << ": no file is left behind";
+        ASSERT_FALSE(Events.Log.empty());
+        if (c.FolderMissing)
+            EXPECT_EQ(Events.Log.back().rfind(L"error Cannot create file", 0), 0u) << c.What;
+        else
+            EXPECT_EQ(Events.Log.back(), c.LastLine) << c.What;
+        EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), L"terminate"), 0) << c.What;
+    }
+}
+
+TEST_F(TUpdateFixture, HandOverTakesThePreviousName)
+{
+    struct TCase {
+        const char* What;
+        std::vector<std::wstring> Args;
+        std::wstring Running;
+        bool TargetThere;
+        bool TargetLocked;
+        std::wstring FileAfter;        // the running file's name afterwards
+        std::size_t Sleeps;
+    };
+    const std::wstring update = Exe + L"_update.exe";
+    const TCase cases[] = {
+        {"ordinary start", {}, update, true, false, update, 0},
+        {"switch with other case", {L"UpdateVersion"}, update, true, false, update, 0},
+        {"name without the ending", {L"updateversion"}, Exe, true, false, Exe, 1},
+        {"ending in other case", {L"updateversion"}, Exe + L"_UPDATE.exe", true, false, Exe + L"_UPDATE.exe", 1},
+        {"previous file there", {L"updateversion"}, update, true, false, Exe, 1},
+        {"previous file gone", {L"updateversion", L"x"}, update, false, false, Exe, 1},
+        {"previous file stays locked", {L"updateversion"}, update, true, true, update, 51},
+    };
+    for (const auto& c : cases) {
+        Events.Log.clear();
+        Files.Files.clear();
+        Files.Locked.clear();
+        Files.Files[c.Running] = {1};
+        if (c.TargetThere && c.Running != Exe)
+            Files.Files[Exe] = {0};
+        if (c.TargetLocked)
+            Files.Locked.insert(Exe);
+        CommandLine.Args = c.Args;
+        CommandLine.Path = c.Running;
+        CompleteUpdateHandOver(Ports);
+        EXPECT_TRUE(Files.FileExists(c.FileAfter)) << c.What;
+        EXPECT_EQ(Files.Files[c.FileAfter], std::vector<std::uint8_t>{1}) << c.What;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(Events.Log.begin(), Events.Log.end(), L"sleep 100")), c.Sleeps)
+            << c.What;
+    }
+}
+
+} // namespace

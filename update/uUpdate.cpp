@@ -1,0 +1,230 @@
+#include "update/uUpdate.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "common/CommandLine.h"
+#include "common/TextUtf8.h"
+#include "common/uPublicConfig.h"
+#include "platform/IApplication.h"
+#include "platform/ICommandLine.h"
+#include "platform/IClock.h"
+#include "platform/IDialogs.h"
+#include "platform/IFileSystem.h"
+#include "platform/IProcesses.h"
+#include "platform/IProfile.h"
+#include "platform/ISignatureVerifier.h"
+#include "platform/IUiDispatcher.h"
+
+namespace {
+
+constexpr const wchar_t* VersionCopySuffix = L".ini";
+constexpr const wchar_t* UpdateSuffix = L"_update.exe";
+constexpr int VersionBufferChars = 2048;
+constexpr int HandOverAttempts = 50;
+constexpr auto HandOverPause = std::chrono::milliseconds(100);
+
+// A file error as the framework reports it.
+class TFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
+
+THttpResult Fetch(const TPorts& ports, IHttpSession& session, const std::wstring& url, const THttpLimits& limits)
+{
+    THttpResult result;
+    ports.Dispatcher->RunWhilePumping([&] { result = session.Get(url, limits); });
+    return result;
+}
+
+void WriteFileOrThrow(const TPorts& ports, const std::wstring& path, const std::vector<std::uint8_t>& bytes,
+                      bool executable)
+{
+    const bool written = executable ? ports.Files->WriteExecutable(path, bytes) : ports.Files->WriteAll(path, bytes);
+    if (!written)
+        throw TFileError("Cannot create file \"" + Narrow(path) + "\".");
+}
+
+// The remote version named by the version document, through a copy next to P.
+std::wstring ReadRemoteVersion(const TPorts& ports, const std::wstring& exePath, THttpResult& document)
+{
+    const std::wstring copy = exePath + VersionCopySuffix;
+    WriteFileOrThrow(ports, copy, document.Body, false);
+    document.Body.clear();
+    const std::wstring remote = ports.Profile->ReadString(copy, L"version", L"currentversion", L"", VersionBufferChars);
+    ports.Files->RemoveFile(copy);
+    return remote;
+}
+
+TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings,
+                                IHttpSession& session, const std::wstring& exePath, const std::wstring& remote)
+{
+    ports.Dialogs->ShowMessage(L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c" + remote +
+                               L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01");
+    if (hooks.ReleasePopupManager)
+        hooks.ReleasePopupManager();
+
+    const std::wstring url = settings.ExecutableUrl.empty() ? UpdateExeUrl : settings.ExecutableUrl;
+    THttpResult download = Fetch(ports, session, url, settings.ExecutableLimits);
+    if (!download.Ok) {
+        ports.Dialogs->ShowMessage(L"\u7f51\u7edc\u51fa\u9519!");
+        return TUpdateOutcome::Failed;
+    }
+    // A detached signature travels next to the file where the platform uses one.
+    std::vector<std::uint8_t> signature;
+    const std::wstring signatureUrl = ports.Signatures->DetachedSignatureUrl(url);
+    if (!signatureUrl.empty()) {
+        THttpLimits limits = settings.VersionLimits;
+        limits.MaxBodyBytes = 4096;
+        THttpResult fetched = Fetch(ports, session, signatureUrl, limits);
+        if (!fetched.Ok)
+            return TUpdateOutcome::Failed;   // cannot be verified: abandoned like an unsigned file
+        signature = std::move(fetched.Body);
+    }
+
+    const std::wstring newExe = exePath + UpdateSuffix;
+    WriteFileOrThrow(ports, newExe, download.Body, true);
+    download.Body.clear();
+    download.Body.shrink_to_fit();
+
+    std::unique_ptr<IVerifiedFile> verified = ports.Signatures->OpenVerified(newExe, signature);
+    if (!verified) {
+        ports.Files->RemoveFile(newExe);
+        return TUpdateOutcome::Failed;
+    }
+    TStartRequest start;
+    start.Program = newExe;
+    start.Arguments = {UpdateVersionSwitch};
+    start.Flags = StartNewProcessGroup;
+    ports.Processes->Start(start);
+    verified.reset();
+
+    if (hooks.CloseLoginWindow)
+        hooks.CloseLoginWindow();
+    ports.Application->Terminate();
+    return TUpdateOutcome::UpdateStarted;
+}
+
+// Components of a dotted version: leading spaces skipped, empty ones dropped.
+std::vector<std::wstring> VersionComponents(const std::wstring& text)
+{
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(L'.', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring part = text.substr(start, end - start);
+        part.erase(0, part.find_first_not_of(L' '));
+        if (!part.empty())
+            parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// A decimal integer with an optional sign (or $hex), as the framework converts it.
+long long ToInteger(const std::wstring& text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
+        negative = text[i++] == L'-';
+    int base = 10;
+    if (i < text.size() && text[i] == L'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size())
+        throw TConversionError("'" + Narrow(text) + "' is not a valid integer value");
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        int digit;
+        if (c >= L'0' && c <= L'9')
+            digit = c - L'0';
+        else if (base == 16 && c >= L'a' && c <= L'f')
+            digit = c - L'a' + 10;
+        else if (base == 16 && c >= L'A' && c <= L'F')
+            digit = c - L'A' + 10;
+        else
+            throw TConversionError("'" + Narrow(text) + "' is not a valid integer value");
+        value = value * base + digit;
+        if (value > (negative ? 2147483648LL : 2147483647LL))
+            throw TConversionError("'" + Narrow(text) + "' is not a valid integer value");
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+bool IsNewerVersion(const std::wstring& local, const std::wstring& remote)
+{
+    const auto a = VersionComponents(local);
+    const auto b = VersionComponents(remote);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const long long x = ToInteger(a[i]);
+        const long long y = ToInteger(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+std::wstring GetFileVersionString(const TPorts& ports)
+{
+    const std::optional<TFileVersion> v = ports.CommandLine->ExecutableVersion();
+    if (!v)
+        return L"0.0.0.0";
+    return std::to_wstring(v->Ms >> 16) + L"." + std::to_wstring(v->Ms & 0xFFFF) + L"." +
+           std::to_wstring(v->Ls >> 16) + L"." + std::to_wstring(v->Ls & 0xFFFF);
+}
+
+TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings)
+{
+    try {
+        const std::wstring exePath = ports.CommandLine->ExecutablePath();
+        std::unique_ptr<IHttpSession> session = ports.Http->NewSession();
+        THttpResult document =
+            Fetch(ports, *session, settings.VersionUrl.empty() ? VersionIniUrl : settings.VersionUrl,
+                  settings.VersionLimits);
+        if (!document.Ok)
+            return TUpdateOutcome::Failed;
+        const std::wstring remote = ReadRemoteVersion(ports, exePath, document);
+        const std::wstring local = GetFileVersionString(ports);
+        if (!IsNewerVersion(local, remote))
+            return TUpdateOutcome::NoUpdate;
+        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote);
+    } catch (const std::exception& error) {
+        ports.Dialogs->ShowError(FromUtf8(error.what()));
+        return TUpdateOutcome::Failed;
+    }
+}
+
+void CompleteUpdateHandOver(const TPorts& ports)
+{
+    if (!IsUpdateVersionStart(ports.CommandLine->Arguments()))
+        return;
+    ports.Clock->Sleep(HandOverPause);
+    const std::wstring exePath = ports.CommandLine->ExecutablePath();
+    const std::wstring suffix = UpdateSuffix;
+    if (exePath.size() < suffix.size() || exePath.compare(exePath.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return;
+    const std::wstring target = exePath.substr(0, exePath.size() - suffix.size());
+    // The previous process may still hold its file for a moment after it ended.
+    for (int attempt = 0; ports.Files->FileExists(target); ++attempt) {
+        if (attempt == HandOverAttempts)
+            return;
+        if (!ports.Files->RemoveFile(target))
+            ports.Clock->Sleep(HandOverPause);
+    }
+    ports.Files->MoveFileTo(exePath, target);
+}

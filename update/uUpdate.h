@@ -1,0 +1,59 @@
+// The version check at start and the hand-over to a newer executable.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/IHttpClient.h"
+#include "platform/Ports.h"
+
+enum class TUpdateOutcome {
+    NoUpdate,       // no newer version: the login window's creation goes on
+    UpdateStarted,  // the new executable was started; the application has been told to end
+    Failed,         // the creation step ends here (no hand-over, no further set-up)
+};
+
+// What the login window gives the check.
+struct TUpdateHooks {
+    std::function<void()> ReleasePopupManager;   // ask the announcement worker to stop
+    std::function<void()> CloseLoginWindow;
+};
+
+// Addresses and limits of the two requests; the defaults are the product's.
+struct TUpdateSettings {
+    std::wstring VersionUrl;     // empty: VersionIniUrl
+    std::wstring ExecutableUrl;  // empty: UpdateExeUrl
+    THttpLimits VersionLimits{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::seconds(0), 64 * 1024};
+    THttpLimits ExecutableLimits{std::chrono::seconds(10), std::chrono::seconds(0), std::chrono::seconds(30),
+                                 64 * 1024 * 1024};
+};
+
+// A version component that is not an integer.
+class TConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fetches the version document; when it names a newer version, tells the
+// user, stops the announcement worker, downloads, verifies and starts the new
+// executable with "updateversion", closes the login window and ends the
+// application. The requests run off the GUI thread while it keeps serving its
+// messages. Never throws: an error the framework would report (a file that
+// cannot be written, a version that is not a number) is shown with
+// IDialogs::ShowError and gives Failed.
+TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks,
+                              const TUpdateSettings& settings = TUpdateSettings());
+
+// In a process started with "updateversion" from a file whose name ends in
+// "_update.exe": waits for the previous executable to go, deletes it (a
+// bounded number of attempts) and takes its name.
+void CompleteUpdateHandOver(const TPorts& ports);
+
+// True when remote names a newer version than local (dotted numbers, compared
+// as integers from the left; different counts of components never are).
+// Throws TConversionError for a compared component that is not an integer.
+bool IsNewerVersion(const std::wstring& local, const std::wstring& remote);
+
+// The running executable's file version as a.b.c.d; "0.0.0.0" when it has none.
+std::wstring GetFileVersionString(const TPorts& ports);
