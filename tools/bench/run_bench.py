@@ -224,7 +224,7 @@ def windows_figures(exe):
 
 
 def micro_benchmarks(build):
-    exe = build / "linux" / "zv_micro_bench"
+    exe = build / "linux" / "tests" / "zv_micro_bench"
     if not exe.exists():
         return None
     out = subprocess.run([str(exe), "--benchmark_format=json", "--benchmark_min_time=0.2"],
@@ -232,8 +232,10 @@ def micro_benchmarks(build):
     if out.returncode != 0:
         raise RuntimeError("micro-benchmarks failed:\n" + out.stderr)
     data = json.loads(out.stdout)
-    return [{"name": b["name"], "ns": b["real_time"] if b.get("time_unit") == "ns" else b["real_time"] * {"us": 1e3, "ms": 1e6}[b["time_unit"]]}
-            for b in data["benchmarks"]]
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    # CPU time per operation: what the code costs, whatever else the machine runs.
+    return [{"name": b["name"], "ns": b["cpu_time"] * scale[b.get("time_unit", "ns")],
+             "real_ns": b["real_time"] * scale[b.get("time_unit", "ns")]} for b in data["benchmarks"]]
 
 
 # --- report -------------------------------------------------------------------
@@ -271,9 +273,9 @@ def write_report(out_dir, results, win, micro, runs):
         lines += ["", f"Windows executable: {win['size'] / 1048576:.2f} MiB (target ≤ 1.5 MiB: {'yes' if ok else 'NO'}); "
                   f"imports: {', '.join(win['dlls'])}"]
     if micro:
-        lines += ["", "| micro-benchmark | ns per operation |", "|---|---|"]
+        lines += ["", "| micro-benchmark | CPU ns per operation | wall ns per operation |", "|---|---|---|"]
         for b in micro:
-            lines.append(f"| {b['name']} | {b['ns']:.1f} |")
+            lines.append(f"| {b['name']} | {b['ns']:.1f} | {b['real_ns']:.1f} |")
         outside = [b for b in micro if "Outside" in b["name"]]
         if outside:
             ok = outside[0]["ns"] < 50

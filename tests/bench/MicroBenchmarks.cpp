@@ -1,0 +1,158 @@
+// Micro-benchmarks of the hot paths: the input bridge's per-message test, the
+// feed selection on a large feed, the announcement history, the server label.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+
+#include "announce/PopupFeed.h"
+#include "browser/IBrowser.h"
+#include "common/uPublicConfig.h"
+#include "common/uSettingsFile.h"
+#include "platform/SystemServices.h"
+#include "platform/WinConst.h"
+#include "platform/gtk/XmlParserLibxml.h"
+#include "tests/fakes/FakeScreen.h"
+#include "ui/uInputBridge.h"
+
+namespace {
+
+// A browser reduced to what the bridge asks per message: which window is its
+// own, whether it is loading, and an accelerator handling that takes every key.
+class TBenchBrowser final : public IBrowser {
+public:
+    static constexpr TNativeHandle PageWindow = 0x2002;
+
+    TBrowserEvents& Events() override { return FEvents; }
+    void Navigate(const std::wstring&) override {}
+    void Refresh() override {}
+    void Stop() override {}
+    void ClearCache() override {}
+    bool Busy() const override { return false; }
+    std::wstring LocationName() const override { return {}; }
+    std::wstring LocationURL() const override { return {}; }
+    std::shared_ptr<IHtmlDocument> Document() const override { return nullptr; }
+    void SetBounds(const TRect&) override {}
+    TNativeHandle Handle() const override { return 0x2001; }
+    bool IsDescendant(TNativeHandle window) const override { return window == PageWindow; }
+    TAcceleratorResult TranslateAccelerator(const TQueuedMessage&) override { return TAcceleratorResult::Handled; }
+    void DispatchToPage(const TQueuedMessage&) override {}
+    bool CallScriptFunction(const std::wstring&, std::int32_t, std::int32_t) override { return true; }
+
+private:
+    TBrowserEvents FEvents;
+};
+
+void InputBridgeMessageOutsideBrowser(benchmark::State& state)
+{
+    TFakeScreen screen;
+    TBenchBrowser browser;
+    TInputBridge bridge(screen);
+    bridge.SetBrowser(&browser);
+    const TQueuedMessage message{0x3003, WinConst::WmMouseMove, 0, (150u << 16) | 300u};
+    for (auto _ : state) {
+        bool handled = false;
+        bridge.ApplicationEvents1Message(message, handled);
+        benchmark::DoNotOptimize(handled);
+    }
+}
+BENCHMARK(InputBridgeMessageOutsideBrowser);
+
+void InputBridgeKeyInsideBrowser(benchmark::State& state)
+{
+    TFakeScreen screen;
+    TBenchBrowser browser;
+    TInputBridge bridge(screen);
+    bridge.SetBrowser(&browser);
+    const TQueuedMessage message{TBenchBrowser::PageWindow, 0x0100, WinConst::VkTab, 0};
+    for (auto _ : state) {
+        bool handled = false;
+        bridge.ApplicationEvents1Message(message, handled);
+        benchmark::DoNotOptimize(handled);
+    }
+}
+BENCHMARK(InputBridgeKeyInsideBrowser);
+
+std::wstring LargeFeed(int items)
+{
+    std::wstring text = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?><notices><list>";
+    for (int i = 1; i <= items; ++i) {
+        text += L"<item><url>http://www.zenqo.test/notice/" + std::to_wstring(i) + L".html</url><id>" +
+                std::to_wstring(i) +
+                L"</id><starttime>2020-01-01 00:00:00</starttime><endtime>2099-12-31 23:59:59</endtime>"
+                L"<delay>5000</delay><width>258</width><height>160</height></item>";
+    }
+    return text + L"</list></notices>";
+}
+
+void ParsePopupXmlLargeFeed(benchmark::State& state)
+{
+    TLibxmlParser parser;
+    const int items = static_cast<int>(state.range(0));
+    const std::wstring feed = LargeFeed(items);
+    const TTimeOfDay now{2026, 12, 17, 12, 0, 0, 0};
+    // Every item but the last was shown before, so the whole list is walked.
+    const TIsInHistory inHistory = [items](std::int32_t id) { return id != items; };
+    for (auto _ : state) {
+        TPopupData data;
+        const bool selected = SelectPopupFromFeed(parser, feed, now, inHistory, data);
+        if (!selected || data.PopupId != items)
+            state.SkipWithError("the last item was not selected");
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(ParsePopupXmlLargeFeed)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The real settings file of this build's profile functions, in a scratch folder.
+class TScratchSettings {
+public:
+    TScratchSettings()
+        : FFolder(std::filesystem::temp_directory_path() / ("zv-bench-" + std::to_string(::getpid()))),
+          FServices(CreateSystemServices(0, nullptr))
+    {
+        std::filesystem::create_directories(FFolder);
+        FServices->FillPorts(FPorts);
+        File = (FFolder / "lander.ini").wstring();
+    }
+    ~TScratchSettings() { std::filesystem::remove_all(FFolder); }
+    IProfile& Profile() { return *FPorts.Profile; }
+    std::wstring File;
+
+private:
+    std::filesystem::path FFolder;
+    std::unique_ptr<ISystemServices> FServices;
+    TPorts FPorts;
+};
+
+void IsPopupInHistoryFullHistory(benchmark::State& state)
+{
+    TScratchSettings settings;
+    for (std::int32_t id = 1000; id < 1050; ++id)
+        AddPopupToHistory(settings.Profile(), settings.File, id);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IsPopupInHistory(settings.Profile(), settings.File, 1049));
+}
+BENCHMARK(IsPopupInHistoryFullHistory)->Unit(benchmark::kMicrosecond);
+
+void AddPopupToHistoryWithTrim(benchmark::State& state)
+{
+    TScratchSettings settings;
+    std::int32_t id = 1000;
+    for (auto _ : state)
+        AddPopupToHistory(settings.Profile(), settings.File, id++ % 9000 + 1000);
+}
+BENCHMARK(AddPopupToHistoryWithTrim)->Unit(benchmark::kMicrosecond);
+
+void ExtractServerNameGameAddress(benchmark::State& state)
+{
+    const std::wstring address = L"http://s12.vk." + GameDomain + L"/game.php?server=12&sid=12&refer=rerov_tg_zhuanti";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExtractServerName(address));
+}
+BENCHMARK(ExtractServerNameGameAddress);
+
+} // namespace
+
+BENCHMARK_MAIN();
