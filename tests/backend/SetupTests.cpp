@@ -150,7 +150,9 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     EXPECT_TRUE(box.IsRunning(first));
     ExpectInstalled(box);
 
-    // OK twice: both copies are ended, then everything goes.
+    // OK twice: both copies are ended, then everything goes. (Paths are taken
+    // first: resolving the data directory would make it again.)
+    const std::wstring settings = GetSettingsFilePath(box.Ports);
     const std::uint32_t second = box.StartWaiting(exe, 60);
     ASSERT_NE(second, 0u);
     box.Dialogs.Shown.clear();
@@ -171,7 +173,7 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
         {box.Path(L"StartMenu/") + KLink, false},
         {group + ProductTitle, false},
         {group + L"OtherGame" + PathDelim + L"readme.txt", true},
-        {GetSettingsFilePath(box.Ports), false},
+        {settings, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(box.Exists(c.Path), c.Stays) << ToUtf8(c.Path);
