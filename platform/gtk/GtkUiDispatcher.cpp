@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 
+#include "common/FloatingPoint.h"
 #include "platform/gtk/GObjectOwner.h"
 
 void TGtkUiDispatcher::Synchronize(const std::function<void()>& step)
@@ -45,6 +46,7 @@ void TGtkUiDispatcher::RunWhilePumping(const std::function<void()>& work)
     std::exception_ptr failure;
     GMainContext* context = g_main_context_default();
     std::thread helper([&] {
+        ApplyDefaultFloatingPoint();
         try {
             work();
         } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkUiPorts.h"
 
+#include <glib.h>
+
 #include "platform/Ports.h"
 #include "platform/gtk/GtkApplication.h"
 #include "platform/gtk/GtkDialogs.h"
@@ -29,7 +31,14 @@ struct TGtkUiPorts::TParts {
     TWebKitBrowserFactory Browsers;
 };
 
-TGtkUiPorts::TGtkUiPorts(const IResources& resources) : FParts(std::make_unique<TParts>(resources)) {}
+TGtkUiPorts::TGtkUiPorts(const IResources& resources)
+{
+    // Set while the process has one thread: pages draw without accelerated
+    // compositing, which renders the same here and keeps each web process much
+    // smaller. A value the user set wins.
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    FParts = std::make_unique<TParts>(resources);
+}
 
 TGtkUiPorts::~TGtkUiPorts() = default;
 

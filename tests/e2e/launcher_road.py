@@ -12,7 +12,8 @@ Cases:
          one Up with the right coordinates and no context menu; the reload
          button loads the new address; back to the list closes the game and
          reloads the login page; the close button ends the launcher.
-  tray   the game window goes to the tray and comes back from the tray icon;
+  tray   "清理缓存" of the settings menu clears the browser data and says so in
+         a message box; the game window goes to the tray and comes back from the tray icon;
          "退出" in the game window's tray menu closes the game and the player
          is back at the server list.
   pair   dragging the background's artwork moves the login window with it;
@@ -252,6 +253,23 @@ def case_tray(t):
     gwin, gview, game = t.login_and_enter()
     width = gwin[2]
     time.sleep(0.5)
+
+    # Settings menu (195 from the right edge, top 10): "刷新", then "清理缓存".
+    desk.click(gwin[0] + width - 195 + 28, gwin[1] + 10 + 9)
+    time.sleep(0.5)
+    desk.key("Down")
+    desk.key("Down")
+    desk.key("Return")
+
+    def message_box():
+        t.alive()
+        boxes = [g for g in (desk.geometry(w) for w in desk.find_windows(name="ZenqoVarkon")) if g[2] < 700]
+        return boxes or None
+    wait_until(message_box, 15, "the cache-cleared message box")
+    t.shot("cache-cleared")
+    desk.key("Return")
+    wait_until(lambda: not message_box() and True, 10, "the message box to close")
+
     # The close picture: 44 from the right edge, 34 x 26 at top 1.
     desk.click(gwin[0] + width - 44 + 17, gwin[1] + 1 + 13)
     t.wait_windows(desk.work_area()[2:], 0, 10, "the game window to hide into the tray", tolerance=2)
