@@ -8,6 +8,7 @@
 #include "common/uPublicConfig.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeProfile.h"
+#include "fakes/FakeUpdatePorts.h"
 #include "platform/IApplication.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
@@ -21,15 +22,11 @@ namespace {
 
 // ---- fakes of this test -------------------------------------------------
 
-struct TEvents {
-    std::vector<std::wstring> Log;   // one line per observable step, in order
-};
 
 class THttp final : public IHttpClient {
 public:
-    explicit THttp(TEvents& events) : FEvents(events) {}
+    explicit THttp(TUpdateEvents& events) : FEvents(events) {}
     std::map<std::wstring, THttpResult> Answers;   // by address; missing: connection error
-    bool InsidePump = false;
     int Sessions = 0;
     std::vector<int> SessionOfRequest;
 
@@ -40,7 +37,7 @@ public:
             TSession(THttp& owner, int id) : FOwner(owner), FId(id) {}
             THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
             {
-                FOwner.FEvents.Log.push_back(L"get " + url + (FOwner.InsidePump ? L"" : L" OFF-PUMP") +
+                FOwner.FEvents.Log.push_back(L"get " + url + (FOwner.FEvents.Pumping ? L"" : L" OFF-PUMP") +
                                              L" cap " + std::to_wstring(limits.MaxBodyBytes));
                 FOwner.SessionOfRequest.push_back(FId);
                 const auto it = FOwner.Answers.find(url);
@@ -55,7 +52,7 @@ public:
     }
 
 private:
-    TEvents& FEvents;
+    TUpdateEvents& FEvents;
 };
 
 THttpResult Answer(const std::string& body)
@@ -67,26 +64,10 @@ THttpResult Answer(const std::string& body)
     return r;
 }
 
-class TDispatcher final : public IUiDispatcher {
-public:
-    explicit TDispatcher(THttp& http) : FHttp(http) {}
-    void Synchronize(const std::function<void()>& step) override { step(); }
-    void Post(std::function<void()> step) override { step(); }
-    void RunWhilePumping(const std::function<void()>& work) override
-    {
-        FHttp.InsidePump = true;
-        work();
-        FHttp.InsidePump = false;
-    }
-    bool IsGuiThread() const override { return true; }
-
-private:
-    THttp& FHttp;
-};
 
 class TSignatures final : public ISignatureVerifier {
 public:
-    TSignatures(TEvents& events, TFakeFileSystem& files) : FEvents(events), FFiles(files) {}
+    TSignatures(TUpdateEvents& events, TFakeFileSystem& files) : FEvents(events), FFiles(files) {}
     std::string GoodBytes = "signed program";
     std::wstring Detached;   // empty: signature inside the file
     std::wstring DetachedSignatureUrl(const std::wstring& fileUrl) const override
@@ -101,84 +82,22 @@ public:
         if (!bytes || std::string(bytes->begin(), bytes->end()) != GoodBytes)
             return nullptr;
         struct TLock final : IVerifiedFile {
-            explicit TLock(TEvents& e) : Events(e) {}
+            explicit TLock(TUpdateEvents& e) : Events(e) {}
             ~TLock() override { Events.Log.push_back(L"unlock"); }
-            TEvents& Events;
+            TUpdateEvents& Events;
         };
         return std::make_unique<TLock>(FEvents);
     }
 
 private:
-    TEvents& FEvents;
+    TUpdateEvents& FEvents;
     TFakeFileSystem& FFiles;
 };
 
-class TProcesses final : public IProcesses {
-public:
-    explicit TProcesses(TEvents& events) : FEvents(events) {}
-    std::vector<TStartRequest> Started;
-    std::uint32_t CurrentProcessId() const override { return 1; }
-    std::optional<std::vector<TProcessEntry>> Snapshot() const override { return std::nullopt; }
-    bool Terminate(std::uint32_t, std::uint32_t) override { return false; }
-    std::uint32_t Start(const TStartRequest& request) override
-    {
-        FEvents.Log.push_back(L"start " + ExtractFileName(request.Program));
-        Started.push_back(request);
-        return 42;
-    }
-    std::vector<std::uint8_t> EncodeScript(const std::wstring&) const override { return {}; }
-    std::uint32_t StartScript(const std::wstring&, unsigned) override { return 0; }
 
-private:
-    TEvents& FEvents;
-};
 
-class TDialogs final : public IDialogs {
-public:
-    explicit TDialogs(TEvents& events) : FEvents(events) {}
-    TMsgResult ShowMessageBox(const TMessageBoxParams&) override { return TMsgResult::Ok; }
-    void ShowMessage(const std::wstring& text) override { FEvents.Log.push_back(L"message " + text); }
-    void ShowError(const std::wstring& text) override { FEvents.Log.push_back(L"error " + text); }
 
-private:
-    TEvents& FEvents;
-};
 
-class TApplication final : public IApplication {
-public:
-    explicit TApplication(TEvents& events) : FEvents(events) {}
-    void SetTitle(const std::wstring&) override {}
-    std::wstring Title() const override { return ProductTitle; }
-    TStartShow StartShow() const override { return TStartShow::Normal; }
-    void Run(IWindow*) override {}
-    void Terminate() override { FEvents.Log.push_back(L"terminate"); }
-    bool Terminated() const override { return false; }
-    void SetMessageHook(TMessageHook) override {}
-
-private:
-    TEvents& FEvents;
-};
-
-class TClock final : public IClock {
-public:
-    explicit TClock(TEvents& events) : FEvents(events) {}
-    TTimeOfDay UtcNow() const override { return {}; }
-    TTimeOfDay LocalNow() const override { return {}; }
-    void Sleep(std::chrono::milliseconds d) override { FEvents.Log.push_back(L"sleep " + std::to_wstring(d.count())); }
-
-private:
-    TEvents& FEvents;
-};
-
-class TCommandLine final : public ICommandLine {
-public:
-    std::wstring Path;
-    std::vector<std::wstring> Args;
-    std::optional<TFileVersion> Version = TFileVersion{0x00010002, 0x00000000};   // 1.2.0.0
-    std::wstring ExecutablePath() const override { return Path; }
-    std::vector<std::wstring> Arguments() const override { return Args; }
-    std::optional<TFileVersion> ExecutableVersion() const override { return Version; }
-};
 
 // ---- fixture --------------------------------------------------------------
 
@@ -193,17 +112,17 @@ const std::wstring Updating = L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c
 const std::wstring NetworkError = L"\u7f51\u7edc\u51fa\u9519!";                       // 网络出错!
 
 struct TUpdateFixture : ::testing::Test {
-    TEvents Events;
+    TUpdateEvents Events;
     TFakeFileSystem Files;
     TFakeProfile Profile;   // the version copy is parsed by a profile that reads from Files (below)
     THttp Http{Events};
-    TDispatcher Dispatcher{Http};
+    TRecordingDispatcher Dispatcher{Events};
     TSignatures Signatures{Events, Files};
-    TProcesses Processes{Events};
-    TDialogs Dialogs{Events};
-    TApplication Application{Events};
-    TClock Clock{Events};
-    TCommandLine CommandLine;
+    TRecordingProcesses Processes{Events};
+    TRecordingDialogs Dialogs{Events};
+    TRecordingApplication Application{Events};
+    TRecordingClock Clock{Events};
+    TSettableCommandLine CommandLine;
     TPorts Ports;
     TUpdateHooks Hooks;
     TUpdateSettings Settings;

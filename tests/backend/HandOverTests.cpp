@@ -1,0 +1,58 @@
+// The update hand-over between two real processes: a copy named X_update.exe
+// started with "updateversion" takes the name X once the process running X
+// has ended.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "SystemFixture.h"
+#include "common/TextUtf8.h"
+#include "platform/IProcesses.h"
+#include "platform/Ports.h"
+
+namespace {
+
+using TUpdateHandOver = TSystemFixture;
+
+std::wstring ProbePath()
+{
+    std::wstring path = FromUtf8(ZV_HANDOVER_PROBE);
+#ifdef _WIN32
+    path = L"Z:" + path;   // the build folder as Wine shows it
+    for (auto& c : path)
+        if (c == L'/')
+            c = L'\\';
+#endif
+    return path;
+}
+
+TEST_F(TUpdateHandOver, NewExecutableTakesThePreviousName)
+{
+    // The process port lives in the platform object.
+    const auto platform = CreatePlatform(0, nullptr);
+    IProcesses& processes = *platform->Ports().Processes;
+    const std::wstring dir = Scratch() + L"app dir" + PathDelim;
+    ASSERT_TRUE(Ports.Files->MakeDirectory(dir));
+    const std::wstring previous = dir + L"vk.exe";
+    const std::wstring update = previous + L"_update.exe";
+    ASSERT_TRUE(Ports.Files->CopyFileTo(ProbePath(), previous, false));
+    ASSERT_TRUE(Ports.Files->CopyFileTo(ProbePath(), update, false));
+    WriteBytes(dir + L"marker", "x");
+
+    // The previous process still runs from its file for a while.
+    TStartRequest hold{previous, {L"hold", L"1500"}, StartNormal};
+    ASSERT_NE(processes.Start(hold), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TStartRequest next{update, {L"updateversion"}, StartNewProcessGroup};
+    ASSERT_NE(processes.Start(next), 0u);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Ports.Files->FileExists(update) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(Ports.Files->FileExists(update));
+    EXPECT_TRUE(Ports.Files->FileExists(previous));
+    // Give the probes time to end before the folder goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// Recording fakes of the ports the update check uses; every observable step
+// goes into one log, in order.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Paths.h"
+#include "common/uPublicConfig.h"
+#include "platform/IApplication.h"
+#include "platform/IClock.h"
+#include "platform/ICommandLine.h"
+#include "platform/IDialogs.h"
+#include "platform/IProcesses.h"
+#include "platform/IUiDispatcher.h"
+
+struct TUpdateEvents {
+    std::vector<std::wstring> Log;
+    bool Pumping = false;   // inside IUiDispatcher::RunWhilePumping
+};
+
+class TRecordingDispatcher final : public IUiDispatcher {
+public:
+    explicit TRecordingDispatcher(TUpdateEvents& events) : FEvents(events) {}
+    void Synchronize(const std::function<void()>& step) override { step(); }
+    void Post(std::function<void()> step) override { step(); }
+    void RunWhilePumping(const std::function<void()>& work) override
+    {
+        FEvents.Pumping = true;
+        work();
+        FEvents.Pumping = false;
+    }
+    bool IsGuiThread() const override { return true; }
+
+private:
+    TUpdateEvents& FEvents;
+};
+
+class TRecordingProcesses final : public IProcesses {
+public:
+    explicit TRecordingProcesses(TUpdateEvents& events) : FEvents(events) {}
+    std::vector<TStartRequest> Started;
+    std::uint32_t CurrentProcessId() const override { return 1; }
+    std::optional<std::vector<TProcessEntry>> Snapshot() const override { return std::nullopt; }
+    bool Terminate(std::uint32_t, std::uint32_t) override { return false; }
+    std::uint32_t Start(const TStartRequest& request) override
+    {
+        FEvents.Log.push_back(L"start " + ExtractFileName(request.Program));
+        Started.push_back(request);
+        return 42;
+    }
+    std::vector<std::uint8_t> EncodeScript(const std::wstring&) const override { return {}; }
+    std::uint32_t StartScript(const std::wstring&, unsigned) override { return 0; }
+
+private:
+    TUpdateEvents& FEvents;
+};
+
+class TRecordingDialogs final : public IDialogs {
+public:
+    explicit TRecordingDialogs(TUpdateEvents& events) : FEvents(events) {}
+    TMsgResult ShowMessageBox(const TMessageBoxParams&) override { return TMsgResult::Ok; }
+    void ShowMessage(const std::wstring& text) override { FEvents.Log.push_back(L"message " + text); }
+    void ShowError(const std::wstring& text) override { FEvents.Log.push_back(L"error " + text); }
+
+private:
+    TUpdateEvents& FEvents;
+};
+
+class TRecordingApplication final : public IApplication {
+public:
+    explicit TRecordingApplication(TUpdateEvents& events) : FEvents(events) {}
+    void SetTitle(const std::wstring&) override {}
+    std::wstring Title() const override { return ProductTitle; }
+    TStartShow StartShow() const override { return TStartShow::Normal; }
+    void Run(IWindow*) override {}
+    void Terminate() override { FEvents.Log.push_back(L"terminate"); }
+    bool Terminated() const override { return false; }
+    void SetMessageHook(TMessageHook) override {}
+
+private:
+    TUpdateEvents& FEvents;
+};
+
+class TRecordingClock final : public IClock {
+public:
+    explicit TRecordingClock(TUpdateEvents& events) : FEvents(events) {}
+    TTimeOfDay UtcNow() const override { return {}; }
+    TTimeOfDay LocalNow() const override { return {}; }
+    void Sleep(std::chrono::milliseconds d) override { FEvents.Log.push_back(L"sleep " + std::to_wstring(d.count())); }
+
+private:
+    TUpdateEvents& FEvents;
+};
+
+class TSettableCommandLine final : public ICommandLine {
+public:
+    std::wstring Path;
+    std::vector<std::wstring> Args;
+    std::optional<TFileVersion> Version = TFileVersion{0x00010002, 0x00000000};   // 1.2.0.0
+    std::wstring ExecutablePath() const override { return Path; }
+    std::vector<std::wstring> Arguments() const override { return Args; }
+    std::optional<TFileVersion> ExecutableVersion() const override { return Version; }
+};
+

@@ -1,0 +1,158 @@
+// The update check over the real Linux backend: libcurl against a loopback
+// server, libsodium signatures, real files and profile.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "UpdateServer.h"
+#include "common/TextUtf8.h"
+#include "fakes/FakeUpdatePorts.h"
+#include "platform/IFileSystem.h"
+#include "platform/IHttpClient.h"
+#include "platform/IKnownFolders.h"
+#include "platform/SystemServices.h"
+#include "platform/gtk/SodiumVerifier.h"
+#include "update/uUpdate.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TLinuxUpdate : ::testing::Test {
+    TUpdateServer Server;
+    std::unique_ptr<ISystemServices> System = CreateSystemServices(0, nullptr);
+    TPorts Ports;
+    std::string Dir;
+
+    TLinuxUpdate()
+    {
+        ::setenv("http_proxy", "", 1);   // loopback requests go straight to the server
+        System->FillPorts(Ports);
+        char pattern[] = "/tmp/zv-update-XXXXXX";
+        Dir = ::mkdtemp(pattern);
+    }
+    ~TLinuxUpdate() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+    std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+};
+
+TEST_F(TLinuxUpdate, HttpAnswersAndFailures)
+{
+    ASSERT_TRUE(Server.Running());
+    THttpLimits limits{2s, 3s, 0s, 64 * 1024};
+    struct TCase { std::string Path; bool Ok; int Status; std::string BodyStart; };
+    const TCase cases[] = {
+        {"/doc/1.2.0.1", true, 200, "[version]\r\ncurrentversion=1.2.0.1"},
+        {"/headers", true, 200, "text/html, */*\nMozilla/3.0 (compatible; Indy Library)\n"},
+        {"/status/404", false, 404, ""},
+        {"/status/500", false, 500, ""},
+        {"/status/302", false, 302, ""},     // never followed
+        {"/big", false, 200, ""},            // past the cap
+        {"/cut", false, 200, ""},            // connection cut mid-body
+        {"/hang", false, 0, ""},             // the whole-request limit fires
+    };
+    for (const auto& c : cases) {
+        auto session = Ports.Http->NewSession();
+        const auto started = std::chrono::steady_clock::now();
+        const THttpResult r = session->Get(Server.Url(c.Path), limits);
+        EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << ToUtf8(r.Error);
+        EXPECT_EQ(r.Status, c.Status) << c.Path;
+        EXPECT_EQ(Text(r.Body).substr(0, c.BodyStart.size()), c.BodyStart) << c.Path;
+        if (!c.Ok) {
+            EXPECT_TRUE(r.Body.empty()) << c.Path;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << c.Path;
+    }
+    // A closed port fails at once.
+    EXPECT_FALSE(Ports.Http->NewSession()->Get(L"http://127.0.0.1:1/doc/1", limits).Ok);
+}
+
+TEST_F(TLinuxUpdate, StallLimitAndCookiesOfASession)
+{
+    ASSERT_TRUE(Server.Running());
+    const auto started = std::chrono::steady_clock::now();
+    const THttpResult stalled = Ports.Http->NewSession()->Get(Server.Url("/stall"), THttpLimits{2s, 0s, 1s, 1024});
+    EXPECT_FALSE(stalled.Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+
+    const THttpLimits limits{2s, 5s, 0s, 1024};
+    auto session = Ports.Http->NewSession();
+    EXPECT_TRUE(session->Get(Server.Url("/cookie/set"), limits).Ok);
+    EXPECT_TRUE(session->Get(Server.Url("/cookie/check"), limits).Ok);
+    EXPECT_FALSE(Ports.Http->NewSession()->Get(Server.Url("/cookie/check"), limits).Ok);
+}
+
+TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
+{
+    ASSERT_TRUE(Server.Running());
+    struct TCase {
+        const char* What;
+        std::string Document;     // path of the version document
+        std::string Program;      // path of the program
+        std::string Key;          // trusted key; "server" = the server's
+        TUpdateOutcome Outcome;
+        bool Started;
+    };
+    const TCase cases[] = {
+        {"newer, signed", "/doc/1.2.0.1", "/exe/good", "server", TUpdateOutcome::UpdateStarted, true},
+        {"same version", "/doc/1.2.0.0", "/exe/good", "server", TUpdateOutcome::NoUpdate, false},
+        {"no version key", "/doc/-", "/exe/good", "server", TUpdateOutcome::NoUpdate, false},
+        {"document 404", "/status/404", "/exe/good", "server", TUpdateOutcome::Failed, false},
+        {"document redirected", "/status/302", "/exe/good", "server", TUpdateOutcome::Failed, false},
+        {"document too large", "/big", "/exe/good", "server", TUpdateOutcome::Failed, false},
+        {"wrong signature", "/doc/1.2.0.1", "/exe/bad", "server", TUpdateOutcome::Failed, false},
+        {"no signature", "/doc/1.2.0.1", "/exe/nosig", "server", TUpdateOutcome::Failed, false},
+        {"no trusted key", "/doc/1.2.0.1", "/exe/good", "", TUpdateOutcome::Failed, false},
+        {"other key", "/doc/1.2.0.1", "/exe/good", std::string(64, 'a'), TUpdateOutcome::Failed, false},
+        {"program missing", "/doc/1.2.0.1", "/status/404", "server", TUpdateOutcome::Failed, false},
+    };
+    for (const auto& c : cases) {
+        TUpdateEvents events;
+        TRecordingDispatcher dispatcher(events);
+        TRecordingProcesses processes(events);
+        TRecordingDialogs dialogs(events);
+        TRecordingApplication application(events);
+        TRecordingClock clock(events);
+        TSettableCommandLine commandLine;
+        TSodiumVerifier verifier(c.Key == "server" ? Server.PublicKeyHex() : c.Key);
+        const std::string exe = Dir + "/vk";
+        commandLine.Path = FromUtf8(exe);
+        TPorts ports = Ports;
+        ports.Dispatcher = &dispatcher;
+        ports.Processes = &processes;
+        ports.Dialogs = &dialogs;
+        ports.Application = &application;
+        ports.Clock = &clock;
+        ports.CommandLine = &commandLine;
+        ports.Signatures = &verifier;
+        TUpdateSettings settings;
+        settings.VersionUrl = Server.Url(c.Document);
+        settings.ExecutableUrl = Server.Url(c.Program);
+        settings.VersionLimits.TotalTimeout = 5s;
+        settings.ExecutableLimits.StallTimeout = 5s;
+
+        EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), c.Outcome) << c.What;
+        EXPECT_EQ(processes.Started.size(), c.Started ? 1u : 0u) << c.What;
+        EXPECT_FALSE(Ports.Files->FileExists(FromUtf8(exe + ".ini"))) << c.What;
+        const std::wstring update = FromUtf8(exe + "_update.exe");
+        EXPECT_EQ(Ports.Files->FileExists(update), c.Started) << c.What << ": a refused download leaves nothing";
+        // Only the program and its own temporary names could be in the folder.
+        EXPECT_EQ(Ports.Files->List(FromUtf8(Dir), L"vk*").size(), c.Started ? 1u : 0u) << c.What;
+        if (c.Started) {
+            struct stat st {};
+            ASSERT_EQ(::stat((exe + "_update.exe").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0500u) << "owner may run it, nobody may write it";
+            const auto bytes = Ports.Files->ReadAll(update);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(Text(*bytes).substr(0, 23), "MZ update test program ");
+            EXPECT_EQ(processes.Started[0].Program, update);
+            Ports.Files->RemoveFile(update);
+        }
+    }
+}
+
+} // namespace

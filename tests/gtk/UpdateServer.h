@@ -1,0 +1,23 @@
+// The loopback download server of the update tests (tests/update/update_server.py),
+// running while the object lives.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class TUpdateServer {
+public:
+    TUpdateServer();
+    ~TUpdateServer();
+    TUpdateServer(const TUpdateServer&) = delete;
+    TUpdateServer& operator=(const TUpdateServer&) = delete;
+    bool Running() const { return FPort != 0; }
+    std::wstring Url(const std::string& path) const;
+    const std::string& PublicKeyHex() const { return FKey; }
+
+private:
+    pid_t FPid = -1;
+    int FStdin = -1;
+    int FPort = 0;
+    std::string FKey;
+};

@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Loopback download server for the update tests.
+
+Prints one line "<port> <public key hex>" once it listens, then serves until
+stdin closes (or it is killed). Every answer is fixed by the path:
+
+  /doc/<version>     version document naming <version>; "/doc/-" has no key
+  /status/<n>        answer with status n (302 carries a Location)
+  /big               a 70 KiB body
+  /cut               promises 1000 bytes, sends 10 and closes
+  /hang              accepts and never answers
+  /stall             sends half of the body and stops
+  /cookie/set        sets a cookie; /cookie/check is 200 only with it
+  /headers           the request's Accept and User-Agent, one per line
+  /exe/<name>        a program body; /exe/<name>.sig its detached Ed25519
+                     signature ("bad" gets a wrong one, "nosig" none)
+"""
+import http.server
+import socketserver
+import sys
+import threading
+import time
+
+import nacl.signing
+
+KEY = nacl.signing.SigningKey.generate()
+PROGRAM = b"MZ update test program " + bytes(range(256)) * 64
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body=b"", headers=()):
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        path = self.path
+        if path.startswith("/doc/"):
+            version = path[len("/doc/"):]
+            body = "[version]\r\ncurrentversion=%s\r\n" % version if version != "-" else "[other]\r\nx=1\r\n"
+            self.send(200, body.encode())
+        elif path.startswith("/status/"):
+            code = int(path[len("/status/"):])
+            self.send(code, b"[version]\r\ncurrentversion=9.9.9.9\r\n",
+                      [("Location", "/doc/9.9.9.9")] if 300 <= code < 400 else [])
+        elif path == "/big":
+            self.send(200, b"[version]\r\ncurrentversion=9.9.9.9\r\n" + b";" * (70 * 1024))
+        elif path == "/cut":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"[version]\r")
+            self.wfile.flush()
+            self.close_connection = True
+        elif path == "/hang":
+            time.sleep(120)
+        elif path == "/stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.write(b"x" * 50)
+            self.wfile.flush()
+            time.sleep(120)
+        elif path == "/cookie/set":
+            self.send(200, b"set", [("Set-Cookie", "session=abc; Path=/")])
+        elif path == "/cookie/check":
+            ok = "session=abc" in (self.headers.get("Cookie") or "")
+            self.send(200 if ok else 403, b"cookie")
+        elif path == "/headers":
+            body = "%s\n%s\n" % (self.headers.get("Accept"), self.headers.get("User-Agent"))
+            self.send(200, body.encode())
+        elif path.startswith("/exe/"):
+            name = path[len("/exe/"):]
+            if name.endswith(".sig"):
+                base = name[:-4]
+                if base == "nosig":
+                    self.send(404)
+                elif base == "bad":
+                    self.send(200, KEY.sign(PROGRAM + b"!").signature)
+                else:
+                    self.send(200, KEY.sign(PROGRAM).signature)
+            else:
+                self.send(200, PROGRAM)
+        else:
+            self.send(404)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(server.server_address[1], KEY.verify_key.encode().hex(), flush=True)
+    sys.stdin.read()   # until the test closes its end
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
