@@ -4,6 +4,7 @@
 
 #include "announce/PopupWorker.h"
 #include "common/CommandLine.h"
+#include "common/StartupTrace.h"
 #include "common/TextUtf8.h"
 #include "platform/IApplication.h"
 #include "platform/IDialogs.h"
@@ -13,10 +14,12 @@
 #include "ui/Forms.h"
 #include "ui/UiContext.h"
 #include "ui/uFormBack.h"
+#include "update/uUpdate.h"
 
 int RunProgram(IPlatform& platform)
 {
     const TPorts& ports = platform.Ports();
+    TraceStartupStep("entry");
 
     // Before any window: uninstall and end, or install and go on. An error
     // that escapes either step ends the start with the error box.
@@ -26,6 +29,7 @@ int RunProgram(IPlatform& platform)
             return 0;
         }
         InstallOnStart(ports);
+        TraceStartupStep("install step done");
     } catch (const std::exception& error) {
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return 1;
@@ -34,10 +38,25 @@ int RunProgram(IPlatform& platform)
     TUiContext context;
     context.Ports = ports;
     context.NewPopupWorker = [&context] { return NewPopupWorker(context); };
+    // The login window's creation checks for a newer version; a failed check
+    // ends that creation step early, a started update still completes it.
+    context.UpdateStep = [&ports](IWindow& loginWindow) {
+        TUpdateHooks hooks;
+        hooks.ReleasePopupManager = [] {
+            if (FormBack)
+                FormBack->ReleasePopupManager();
+        };
+        hooks.CloseLoginWindow = [&loginWindow] { loginWindow.Close(); };
+        if (CheckForUpdate(ports, hooks) == TUpdateOutcome::Failed)
+            return false;
+        CompleteUpdateHandOver(ports);
+        return true;
+    };
 
     // The background window is the main window; the loop's first show brings up
     // the login window.
     FormBack = std::make_unique<TFormBack>(context);
+    TraceStartupStep("background window created");
     ports.Application->Run(&FormBack->Window());
 
     // The windows (and the announcement worker they own) go before the ports.

@@ -2,6 +2,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/FloatingPoint.h"
+#include "common/StartupTrace.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
 #include "platform/IScreen.h"
@@ -40,6 +41,7 @@ TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
     browser->Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
         browserBeforeNavigate2(url, cancel);
     };
+    browser->Events().DocumentComplete = [](const std::wstring&) { TraceStartupStep("login page loaded"); };
     TPictureParams close;
     close.Bounds = CloseRect;
     close.Resource = "LoginCloseImage";
@@ -70,8 +72,10 @@ void TFormLogin::FormCreate()
     imgClose->SetBounds(CloseRect);
     FWindow->SetCaption(Ports().Application->Title());
     browser->Navigate(LoginPageUrl);
+    TraceStartupStep("login page requested");
     if (FContext.UpdateStep && !FContext.UpdateStep(*FWindow))
         return;
+    TraceStartupStep("version check done");
     SetGameFloatingPoint();
 }
 
