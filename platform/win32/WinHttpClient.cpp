@@ -23,6 +23,11 @@ public:
     HINTERNET Get() const { return FHandle; }
     explicit operator bool() const { return FHandle != nullptr; }
     HINTERNET Release() { return std::exchange(FHandle, nullptr); }
+    void Reset(HINTERNET handle)
+    {
+        Close();
+        FHandle = handle;
+    }
     void Close()
     {
         if (FHandle != nullptr)
@@ -88,11 +93,11 @@ public:
     TWinHttpSession()
     {
         const wchar_t* agent = L"Mozilla/3.0 (compatible; Indy Library)";
-        FSession = THttpHandle(::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                             WINHTTP_NO_PROXY_BYPASS, 0));
+        FSession.Reset(::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                     WINHTTP_NO_PROXY_BYPASS, 0));
         if (!FSession)
-            FSession = THttpHandle(::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                                 WINHTTP_NO_PROXY_BYPASS, 0));
+            FSession.Reset(::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                         WINHTTP_NO_PROXY_BYPASS, 0));
     }
 
     THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
