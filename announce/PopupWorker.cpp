@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "announce/FeedFetch.h"
 #include "announce/uPopupManager.h"
 #include "common/uPublicConfig.h"
 #include "common/uPublicUnit.h"
@@ -40,6 +41,7 @@ std::unique_ptr<IPopupWorker> NewPopupWorker(const TUiContext& context)
     params.Screen = ports.Screen;
     params.Enabled = AnnouncementsEnabled;
     params.FeedUrl = AnnouncementFeedUrl;
+    params.FetchText = [http = ports.Http](const std::wstring& url) { return FetchFeedText(*http, url); };
     params.NewPopupWindow = [&context] { return std::make_unique<TFormWebPopup>(context); };
     return std::make_unique<TPopupWorkerHandle>(TPopupManager::Create(std::move(params), GetSettingsFilePath(ports)));
 }

@@ -1,0 +1,90 @@
+// The feed request: one new session per fetch, the read time-out, and the
+// body handed over as text only when the whole answer arrived.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "announce/FeedFetch.h"
+#include "platform/IHttpClient.h"
+
+namespace {
+
+struct TRequest {
+    int Session = 0;
+    std::wstring Url;
+    THttpLimits Limits;
+};
+
+class TScriptedHttp final : public IHttpClient {
+public:
+    THttpResult Answer;
+    std::vector<TRequest> Requests;
+    int Sessions = 0;
+
+    std::unique_ptr<IHttpSession> NewSession() override
+    {
+        class TSession final : public IHttpSession {
+        public:
+            TSession(TScriptedHttp& owner, int id) : FOwner(owner), FId(id) {}
+            THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
+            {
+                FOwner.Requests.push_back({FId, url, limits});
+                return FOwner.Answer;
+            }
+
+        private:
+            TScriptedHttp& FOwner;
+            int FId;
+        };
+        return std::make_unique<TSession>(*this, ++Sessions);
+    }
+};
+
+THttpResult Ok(const std::string& body)
+{
+    return {true, 200, std::vector<std::uint8_t>(body.begin(), body.end()), L""};
+}
+
+TEST(FeedFetch, HandsOverTheWholeBodyOfASuccessfulAnswerOnly)
+{
+    const struct {
+        const char* Name;
+        std::wstring Url;
+        THttpResult Answer;
+        std::optional<std::wstring> Expected;
+        bool Requested;
+    } cases[] = {
+        {"feed", L"http://www.zenqo.test/notice/feed.xml", Ok("<n>\xe5\x85\xac\xe5\x91\x8a</n>"), L"<n>\u516c\u544a</n>", true},
+        {"byte-order mark dropped", L"http://f/", Ok("\xef\xbb\xbf<n/>"), L"<n/>", true},
+        {"empty body", L"http://f/", Ok(""), L"", true},
+        {"error status", L"http://f/", THttpResult{false, 404, {}, L"404"}, std::nullopt, true},
+        {"no connection", L"http://f/", THttpResult{false, 0, {}, L"refused"}, std::nullopt, true},
+        {"empty address: no request", L"", Ok("<n/>"), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedHttp http;
+        http.Answer = c.Answer;
+        EXPECT_EQ(FetchFeedText(http, c.Url), c.Expected);
+        ASSERT_EQ(http.Requests.size(), c.Requested ? 1u : 0u);
+        if (!c.Requested)
+            continue;
+        EXPECT_EQ(http.Requests[0].Url, c.Url);
+        EXPECT_EQ(http.Requests[0].Limits.StallTimeout, std::chrono::milliseconds(10000));
+    }
+}
+
+TEST(FeedFetch, EachFetchUsesANewSession)
+{
+    TScriptedHttp http;
+    http.Answer = Ok("<n/>");
+    FetchFeedText(http, L"http://f/");
+    FetchFeedText(http, L"http://f/");
+    ASSERT_EQ(http.Requests.size(), 2u);
+    EXPECT_NE(http.Requests[0].Session, http.Requests[1].Session);
+}
+
+} // namespace
