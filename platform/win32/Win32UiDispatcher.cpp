@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/FloatingPoint.h"
 #include "platform/win32/Win32Application.h"
 
 namespace {
@@ -116,6 +117,7 @@ void TWin32UiDispatcher::RunWhilePumping(const std::function<void()>& work)
         throw std::runtime_error("cannot wait for the helper thread");
     std::exception_ptr failure;
     std::thread helper([&] {
+        ApplyDefaultFloatingPoint();
         try {
             work();
         } catch (...) {

@@ -195,6 +195,10 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 return TRUE;
         }
         break;
+    case WM_SHOWWINDOW:
+        if (FEvents.OnShowWindowMessage(wParam != FALSE))
+            return 0;
+        break;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
