@@ -11,6 +11,13 @@
 namespace {
 
 constexpr const char* HiddenWithOwnerKey = "zv-hidden-with-owner";
+constexpr const char* WindowObjectKey = "zv-window";
+
+bool HasAlphaChannel(GtkWidget* window)
+{
+    GdkVisual* visual = gtk_widget_get_visual(window);
+    return visual && gdk_visual_get_depth(visual) == 32;
+}
 
 // Client pixels that are not fully transparent, as a region.
 cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf, int constantAlpha)
@@ -87,6 +94,8 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
     g_signal_connect(window, "window-state-event", G_CALLBACK(StateThunk), this);
     g_signal_connect(window, "button-press-event", G_CALLBACK(PressThunk), this);
     g_signal_connect(window, "screen-changed", G_CALLBACK(ScreenChangedThunk), this);
+    g_signal_connect(window, "unmap", G_CALLBACK(UnmapThunk), this);
+    g_object_set_data(G_OBJECT(window), WindowObjectKey, this);
 
     SetExStyle(FExStyle);
     ApplyBounds(FBounds, false);
@@ -116,6 +125,7 @@ void TGtkWindow::DestroyNative()
     if (!FWindow) return;
     GtkWidget* window = FWindow.get();
     g_signal_handlers_disconnect_by_data(window, this);
+    g_object_set_data(G_OBJECT(window), WindowObjectKey, nullptr);
     // Children that others still hold (controls, browsers) leave the window first.
     for (auto& [child, placed] : FChildren)
         if (gtk_widget_get_parent(child) == FLayout) gtk_container_remove(GTK_CONTAINER(FLayout), child);
@@ -176,9 +186,31 @@ void TGtkWindow::ShowNative(bool activate)
     gtk_window_move(window, FBounds.Left, FBounds.Top);
     gtk_window_set_focus_on_map(window, activate);
     gtk_window_set_accept_focus(window, TRUE);
-    gtk_widget_show(FWindow.get());
+    MapNative();
     if (FState == TWindowState::Minimized) gtk_window_iconify(window);
     else if (activate) gtk_window_present_with_time(window, gtk_get_current_event_time());
+}
+
+// Some window managers (jwm) reparent a withdrawn window onto the root window
+// although it is a child of the root already; a compositor that keeps one
+// record per top-level window (xcompmgr) then holds a second, stale record of
+// it and paints the window from that one once it is mapped again: black where
+// it is transparent, or not at all. A window with an alpha channel that a hide
+// has unmapped therefore gets a new native window before it is mapped again,
+// with the size, place and shapes of the old one.
+void TGtkWindow::MapNative()
+{
+    GtkWidget* window = FWindow.get();
+    if (FWithdrawn && !gtk_widget_get_visible(window) && gtk_widget_get_realized(window) &&
+        HasAlphaChannel(window)) {
+        gtk_widget_unrealize(window);
+        gtk_window_move(GTK_WINDOW(window), FBounds.Left, FBounds.Top);
+        gtk_window_resize(GTK_WINDOW(window), std::max(1, FBounds.Width()), std::max(1, FBounds.Height()));
+        gtk_widget_realize(window);
+        ApplyShape();
+    }
+    FWithdrawn = false;
+    gtk_widget_show(window);
 }
 
 void TGtkWindow::Show()
@@ -265,7 +297,10 @@ void TGtkWindow::HideOwnedWindows(bool hide)
             gtk_widget_hide(widget);
         } else if (!hide && g_object_get_data(G_OBJECT(widget), HiddenWithOwnerKey)) {
             g_object_set_data(G_OBJECT(widget), HiddenWithOwnerKey, nullptr);
-            gtk_widget_show(widget);
+            if (auto* owned = static_cast<TGtkWindow*>(g_object_get_data(G_OBJECT(widget), WindowObjectKey)))
+                owned->MapNative();
+            else
+                gtk_widget_show(widget);
         }
     }
     g_list_free(toplevels);
@@ -367,6 +402,11 @@ void TGtkWindow::ApplyShape()
 void TGtkWindow::ScreenChangedThunk(GtkWidget*, GdkScreen*, gpointer self)
 {
     static_cast<TGtkWindow*>(self)->ChildrenChanged();
+}
+
+void TGtkWindow::UnmapThunk(GtkWidget*, gpointer self)
+{
+    static_cast<TGtkWindow*>(self)->FWithdrawn = true;
 }
 
 gboolean TGtkWindow::DrawThunk(GtkWidget*, cairo_t* cr, gpointer data)

@@ -77,6 +77,7 @@ private:
 
     void ApplyBounds(const TRect& bounds, bool notify);
     void ShowNative(bool activate);
+    void MapNative();
     void ApplyShape();
     void DestroyNative();
     void StartMoveOrResize(bool move, GdkWindowEdge edge);
@@ -88,6 +89,7 @@ private:
     static gboolean StateThunk(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static gboolean PressThunk(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static void ScreenChangedThunk(GtkWidget* widget, GdkScreen* previous, gpointer self);
+    static void UnmapThunk(GtkWidget* widget, gpointer self);
 
     struct TTimer;
     static gboolean TimerThunk(gpointer timer);
@@ -120,6 +122,7 @@ private:
     bool FColorKey;
     bool FVisible = false;
     bool FShapePending = false;
+    bool FWithdrawn = false;                      // unmapped by a hide since its last show
     TGObjectPtr<GdkPixbuf> FLayered;
     int FConstantAlpha = 255;
 };
