@@ -4,7 +4,6 @@
 
 #include "announce/FeedFetch.h"
 #include "announce/uPopupManager.h"
-#include "common/uPublicConfig.h"
 #include "common/uPublicUnit.h"
 #include "ui/uFormWebPopup.h"
 
@@ -30,7 +29,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<IPopupWorker> NewPopupWorker(const TUiContext& context)
+std::unique_ptr<IPopupWorker> NewPopupWorker(const TUiContext& context, const TPopupWorkerSettings& settings)
 {
     const TPorts& ports = context.Ports;
     TPopupManagerParams params;
@@ -39,8 +38,9 @@ std::unique_ptr<IPopupWorker> NewPopupWorker(const TUiContext& context)
     params.Profile = ports.Profile;
     params.Dispatcher = ports.Dispatcher;
     params.Screen = ports.Screen;
-    params.Enabled = AnnouncementsEnabled;
-    params.FeedUrl = AnnouncementFeedUrl;
+    params.Enabled = settings.Enabled;
+    params.FeedUrl = settings.FeedUrl;
+    params.Schedule = settings.Schedule;
     params.FetchText = [http = ports.Http](const std::wstring& url) { return FetchFeedText(*http, url); };
     params.NewPopupWindow = [&context] { return std::make_unique<TFormWebPopup>(context); };
     return std::make_unique<TPopupWorkerHandle>(TPopupManager::Create(std::move(params), GetSettingsFilePath(ports)));

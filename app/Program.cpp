@@ -18,6 +18,11 @@
 
 int RunProgram(IPlatform& platform)
 {
+    return RunProgram(platform, TPopupWorkerSettings{});
+}
+
+int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
+{
     const TPorts& ports = platform.Ports();
     TraceStartupStep("entry");
 
@@ -37,7 +42,7 @@ int RunProgram(IPlatform& platform)
 
     TUiContext context;
     context.Ports = ports;
-    context.NewPopupWorker = [&context] { return NewPopupWorker(context); };
+    context.NewPopupWorker = [&context, &announcements] { return NewPopupWorker(context, announcements); };
     // The login window's creation checks for a newer version; a failed check
     // ends that creation step early, a started update still completes it.
     context.UpdateStep = [&ports](IWindow& loginWindow) {

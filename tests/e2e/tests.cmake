@@ -9,5 +9,16 @@ if(NOT WIN32)
                 --shots ${CMAKE_BINARY_DIR}/e2e-shots/${case})
       set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 400)
     endforeach()
+
+    # The launcher with the announcement worker on, the portal's feed and
+    # short waits between fetches (the product's core; only the start differs).
+    add_executable(zv_announce_launcher ${CMAKE_SOURCE_DIR}/app/Program.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/e2e/entry/AnnounceLauncherMain.cpp)
+    target_link_libraries(zv_announce_launcher PRIVATE zv_core)
+    zv_warnings(zv_announce_launcher)
+    add_test(NAME e2e.announce
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/announce_popup.py
+              $<TARGET_FILE:zv_announce_launcher> --shots ${CMAKE_BINARY_DIR}/e2e-shots/announce)
+    set_tests_properties(e2e.announce PROPERTIES LABELS e2e TIMEOUT 120)
   endif()
 endif()
