@@ -3,196 +3,244 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <cwchar>
+#include <optional>
 #include <utility>
-#include <thread>
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 // Owns one WinHTTP handle.
 class THttpHandle {
 public:
-    THttpHandle() = default;
     explicit THttpHandle(HINTERNET handle) : FHandle(handle) {}
     THttpHandle(const THttpHandle&) = delete;
     THttpHandle& operator=(const THttpHandle&) = delete;
-    ~THttpHandle() { Close(); }
-    HINTERNET Get() const { return FHandle; }
-    explicit operator bool() const { return FHandle != nullptr; }
-    HINTERNET Release() { return std::exchange(FHandle, nullptr); }
-    void Reset(HINTERNET handle)
-    {
-        Close();
-        FHandle = handle;
-    }
-    void Close()
+    ~THttpHandle()
     {
         if (FHandle != nullptr)
-            ::WinHttpCloseHandle(std::exchange(FHandle, nullptr));
+            ::WinHttpCloseHandle(FHandle);
     }
+    HINTERNET Get() const { return FHandle; }
+    explicit operator bool() const { return FHandle != nullptr; }
 
 private:
     HINTERNET FHandle = nullptr;
 };
 
-// Closes the request handle when the whole-request limit passes, which makes
-// the blocked WinHTTP call return with an error.
-class TDeadline {
+// The time limits of one request. A WinHTTP call cannot be interrupted from
+// another thread (closing its handle does not wake a blocked receive under
+// every implementation), so before each blocking call the handle's own
+// time-outs are cut to what is left: no call waits past the whole-request
+// limit, and no wait for bytes lasts longer than the stall limit.
+class TRequestClock {
 public:
-    TDeadline(HINTERNET request, std::chrono::milliseconds limit)
+    explicit TRequestClock(const THttpLimits& limits) : FLimits(limits), FStarted(TClock::now()) {}
+
+    bool Expired() const { return Left() && *Left() <= milliseconds::zero(); }
+
+    // Sets the waits of the next blocking call on the request handle.
+    void Apply(HINTERNET request) const
     {
-        if (limit.count() <= 0)
-            return;
-        FThread = std::thread([this, request, limit] {
-            std::unique_lock lock(FLock);
-            if (!FDone.wait_for(lock, limit, [this] { return FFinished; })) {
-                FExpired = true;
-                ::WinHttpCloseHandle(request);
-            }
-        });
-    }
-    TDeadline(const TDeadline&) = delete;
-    TDeadline& operator=(const TDeadline&) = delete;
-    ~TDeadline() { Finish(); }
-    // Stops the watch; true when the limit had passed (the request handle is closed then).
-    bool Finish()
-    {
-        {
-            std::lock_guard lock(FLock);
-            FFinished = true;
-        }
-        FDone.notify_all();
-        if (FThread.joinable())
-            FThread.join();
-        return FExpired;
+        const int connect = Cut(FLimits.ConnectTimeout.count() > 0 ? FLimits.ConnectTimeout : milliseconds(60000));
+        // Without a stall or whole-request limit, WinHTTP's own defaults stay.
+        int wait = -1;
+        if (FLimits.StallTimeout.count() > 0)
+            wait = Cut(FLimits.StallTimeout);
+        else if (Left())
+            wait = Cut(*Left());
+        ::WinHttpSetTimeouts(request, connect, connect, wait < 0 ? 30000 : wait, wait < 0 ? 30000 : wait);
+        // The wait for the answer's headers is an option of its own.
+        DWORD response = wait < 0 ? 90000 : static_cast<DWORD>(wait);
+        ::WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
     }
 
 private:
-    std::mutex FLock;
-    std::condition_variable FDone;
-    bool FFinished = false;
-    bool FExpired = false;
-    std::thread FThread;
+    // Time left of the whole-request limit; nothing when there is none.
+    std::optional<milliseconds> Left() const
+    {
+        if (FLimits.TotalTimeout.count() <= 0)
+            return std::nullopt;
+        return FLimits.TotalTimeout - std::chrono::duration_cast<milliseconds>(TClock::now() - FStarted);
+    }
+    // A wait cut to the time left, at least one millisecond (zero would mean "no limit").
+    int Cut(milliseconds wait) const
+    {
+        if (const auto left = Left())
+            wait = std::min(wait, *left);
+        return static_cast<int>(std::clamp<long long>(wait.count(), 1, 0x7FFFFFFF));
+    }
+
+    THttpLimits FLimits;
+    TClock::time_point FStarted;
 };
 
-std::wstring Failure(const wchar_t* step)
+std::wstring Failure(const wchar_t* step, DWORD error)
 {
-    return std::wstring(step) + L" failed (" + std::to_wstring(::GetLastError()) + L")";
+    if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT)
+        return std::wstring(step) + L" timed out";
+    return std::wstring(step) + L" failed (" + std::to_wstring(error) + L")";
 }
 
-int Ms(std::chrono::milliseconds value, int fallback)
+// Host, port and object of an http or https address.
+struct TAddress {
+    std::wstring Host;
+    INTERNET_PORT Port = 0;
+    std::wstring Object;
+    bool Secure = false;
+};
+
+std::optional<TAddress> CrackAddress(const std::wstring& url)
 {
-    return value.count() > 0 ? static_cast<int>(value.count()) : fallback;
+    URL_COMPONENTS parts {};
+    parts.dwStructSize = sizeof parts;
+    // Zero lengths with non-zero sizes ask for pointers into url.
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+        parts.dwHostNameLength == 0)
+        return std::nullopt;
+    TAddress address;
+    address.Host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    address.Port = parts.nPort;
+    address.Object.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    address.Object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (address.Object.empty())
+        address.Object = L"/";
+    address.Secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    return address;
+}
+
+DWORD StatusOf(HINTERNET request)
+{
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    ::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                          WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    return status;
+}
+
+// The length the answer announces; nothing when it announces none (or an unreadable one).
+std::optional<unsigned long long> ContentLengthOf(HINTERNET request)
+{
+    wchar_t text[32] = {};
+    DWORD size = sizeof text;
+    if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                               WINHTTP_NO_HEADER_INDEX))
+        return std::nullopt;
+    wchar_t* end = nullptr;
+    const unsigned long long length = std::wcstoull(text, &end, 10);
+    if (end == text || *end != L'\0')
+        return std::nullopt;
+    return length;
 }
 
 class TWinHttpSession final : public IHttpSession {
 public:
     TWinHttpSession()
+        : FSession(Open(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY))
     {
-        const wchar_t* agent = L"Mozilla/3.0 (compatible; Indy Library)";
-        FSession.Reset(::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                     WINHTTP_NO_PROXY_BYPASS, 0));
-        if (!FSession)
-            FSession.Reset(::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                         WINHTTP_NO_PROXY_BYPASS, 0));
     }
 
     THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
     {
         THttpResult result;
         if (!FSession) {
-            result.Error = Failure(L"WinHttpOpen");
+            result.Error = L"the HTTP client could not be created";
             return result;
         }
-        URL_COMPONENTS parts {};
-        parts.dwStructSize = sizeof parts;
-        wchar_t host[256] = {};
-        std::wstring path(url.size() + 1, L'\0');
-        parts.lpszHostName = host;
-        parts.dwHostNameLength = 255;
-        parts.lpszUrlPath = path.data();
-        parts.dwUrlPathLength = static_cast<DWORD>(path.size());
-        std::wstring extra(url.size() + 1, L'\0');
-        parts.lpszExtraInfo = extra.data();
-        parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
-        if (!::WinHttpCrackUrl(url.c_str(), 0, 0, &parts) ||
-            (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
+        const auto address = CrackAddress(url);
+        if (!address) {
             result.Error = L"not an http address";
             return result;
         }
-        const std::wstring object = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
-                                    std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-
-        const int connect = Ms(limits.ConnectTimeout, 60000);
-        // Each wait for data is bounded by the stall or whole-request limit.
-        const int receive = Ms(limits.StallTimeout, Ms(limits.TotalTimeout, 0));
-        ::WinHttpSetTimeouts(FSession.Get(), connect, connect, receive, receive);
-
-        THttpHandle connection(::WinHttpConnect(FSession.Get(), host, parts.nPort, 0));
+        const TRequestClock clock(limits);
+        THttpHandle connection(::WinHttpConnect(FSession.Get(), address->Host.c_str(), address->Port, 0));
         if (!connection) {
-            result.Error = Failure(L"WinHttpConnect");
+            result.Error = Failure(L"WinHttpConnect", ::GetLastError());
             return result;
         }
-        const DWORD secure = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-        THttpHandle request(::WinHttpOpenRequest(connection.Get(), L"GET", object.c_str(), nullptr,
-                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, secure));
+        THttpHandle request(::WinHttpOpenRequest(connection.Get(), L"GET", address->Object.c_str(), nullptr,
+                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                 address->Secure ? WINHTTP_FLAG_SECURE : 0));
         if (!request) {
-            result.Error = Failure(L"WinHttpOpenRequest");
+            result.Error = Failure(L"WinHttpOpenRequest", ::GetLastError());
             return result;
         }
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         ::WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
-        const wchar_t* headers = L"Accept: text/html, */*\r\n";
 
-        TDeadline deadline(request.Get(), limits.TotalTimeout);
-        bool ok = ::WinHttpSendRequest(request.Get(), headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0,
-                                       0, 0) &&
-                  ::WinHttpReceiveResponse(request.Get(), nullptr);
-        if (!ok)
-            result.Error = Failure(L"sending the request");
-        if (ok) {
-            DWORD status = 0;
-            DWORD size = sizeof status;
-            ::WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                  WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
-            result.Status = static_cast<int>(status);
-            if (status < 200 || status > 299) {
-                result.Error = L"HTTP status " + std::to_wstring(status);
-                ok = false;
-            }
+        clock.Apply(request.Get());
+        const wchar_t* headers = L"Accept: text/html, */*\r\n";
+        if (!::WinHttpSendRequest(request.Get(), headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
+                                  0) ||
+            !::WinHttpReceiveResponse(request.Get(), nullptr)) {
+            result.Error = clock.Expired() ? L"the request took too long"
+                                           : Failure(L"sending the request", ::GetLastError());
+            return result;
+        }
+        result.Status = static_cast<int>(StatusOf(request.Get()));
+        if (result.Status < 200 || result.Status > 299) {
+            result.Error = L"HTTP status " + std::to_wstring(result.Status);
+            return result;
+        }
+        const auto announced = ContentLengthOf(request.Get());
+        if (announced && *announced > limits.MaxBodyBytes) {
+            result.Error = L"the answer is too large";
+            return result;
         }
         std::vector<std::uint8_t> body;
-        while (ok) {
+        for (;;) {
+            if (clock.Expired()) {
+                result.Error = L"the request took too long";
+                return result;
+            }
+            clock.Apply(request.Get());
+            // Waits for the next bytes; reading only what has arrived keeps a
+            // read from waiting for a full buffer past the limits.
+            DWORD available = 0;
             std::uint8_t buffer[65536];
             DWORD read = 0;
-            if (!::WinHttpReadData(request.Get(), buffer, sizeof buffer, &read)) {
-                result.Error = Failure(L"receiving the answer");
-                ok = false;
-            } else if (read == 0) {
-                break;
-            } else if (body.size() + read > limits.MaxBodyBytes) {
-                result.Error = L"the answer is too large";
-                ok = false;
-            } else {
-                body.insert(body.end(), buffer, buffer + read);
+            if (!::WinHttpQueryDataAvailable(request.Get(), &available) ||
+                !::WinHttpReadData(request.Get(), buffer, std::min<DWORD>(available, sizeof buffer), &read)) {
+                result.Error = clock.Expired() ? L"the request took too long"
+                                               : Failure(L"receiving the answer", ::GetLastError());
+                return result;
             }
+            if (read == 0)
+                break;
+            if (body.size() + read > limits.MaxBodyBytes) {
+                result.Error = L"the answer is too large";
+                return result;
+            }
+            body.insert(body.end(), buffer, buffer + read);
         }
-        if (deadline.Finish()) {
-            request.Release();   // already closed by the deadline
-            result.Error = L"the request took too long";
-            ok = false;
+        // The connection may close early without an error from WinHTTP.
+        if (announced && *announced != body.size()) {
+            result.Error = L"the answer was cut short";
+            return result;
         }
-        if (ok) {
-            result.Ok = true;
-            result.Body = std::move(body);
-        }
+        result.Ok = true;
+        result.Body = std::move(body);
         return result;
     }
 
 private:
+    static HINTERNET Open(DWORD access)
+    {
+        const wchar_t* agent = L"Mozilla/3.0 (compatible; Indy Library)";
+        HINTERNET session = ::WinHttpOpen(agent, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+        if (session == nullptr && access == WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY)
+            session = ::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0);
+        return session;
+    }
+
     THttpHandle FSession;   // keeps the cookies of its requests
 };
 

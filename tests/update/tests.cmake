@@ -17,7 +17,5 @@ if(WIN32 AND TARGET zv_win_tests)
   add_test(NAME win32.update
     COMMAND ${CMAKE_SOURCE_DIR}/tests/update/with-update-server.sh $<TARGET_FILE:ZenqoVarkon>
             ${CMAKE_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:zv_win_tests> --gtest_filter=TWinUpdate* --gtest_color=no)
-  # Disabled until it is mended: under Wine one of its WinHTTP cases against the
-  # loopback server blocks instead of ending at its limit, so the run never ends.
-  set_tests_properties(win32.update PROPERTIES LABELS wine TIMEOUT 600 DISABLED TRUE)
+  set_tests_properties(win32.update PROPERTIES LABELS wine TIMEOUT 120)
 endif()

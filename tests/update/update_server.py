@@ -10,6 +10,7 @@ stdin closes (or it is killed). Every answer is fixed by the path:
   /cut               promises 1000 bytes, sends 10 and closes
   /hang              accepts and never answers
   /stall             sends half of the body and stops
+  /trickle           sends its body one byte every 0.2 s (about 3 minutes)
   /cookie/set        sets a cookie; /cookie/check is 200 only with it
   /headers           the request's Accept and User-Agent, one per line
   /exe/<name>        a program body; /exe/<name>.sig its detached Ed25519
@@ -69,6 +70,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"x" * 50)
             self.wfile.flush()
             time.sleep(120)
+        elif path == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.flush()
+            for _ in range(1000):
+                self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(0.2)
         elif path == "/cookie/set":
             self.send(200, b"set", [("Set-Cookie", "session=abc; Path=/")])
         elif path == "/cookie/check":
@@ -96,6 +106,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):   # a client that gave up is no fault
+            super().handle_error(request, client_address)
 
 
 def main():

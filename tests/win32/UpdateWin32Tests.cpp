@@ -111,28 +111,32 @@ TEST_F(TWinUpdate, HttpAgainstTheLoopbackServer)
     std::istringstream(server) >> port;
     ASSERT_GT(port, 0);
     auto url = [port](const char* path) { return L"http://127.0.0.1:" + std::to_wstring(port) + FromUtf8(path); };
+    // Each case ends by itself, at the latest when its limit passes.
     const THttpLimits limits{2s, 3s, 0s, 64 * 1024};
-    struct TCase { const char* Path; bool Ok; int Status; std::string BodyStart; };
+    const THttpLimits stall{2s, 0s, 1s, 1024};
+    struct TCase { const char* Path; const THttpLimits& Limits; bool Ok; int Status; std::string BodyStart; };
     const TCase cases[] = {
-        {"/doc/1.2.0.1", true, 200, "[version]\r\ncurrentversion=1.2.0.1"},
-        {"/headers", true, 200, "text/html, */*\nMozilla/3.0 (compatible; Indy Library)\n"},
-        {"/status/404", false, 404, ""},
-        {"/status/302", false, 302, ""},
-        {"/big", false, 200, ""},
-        {"/cut", false, 200, ""},
-        {"/hang", false, 0, ""},
+        {"/doc/1.2.0.1", limits, true, 200, "[version]\r\ncurrentversion=1.2.0.1"},
+        {"/headers", limits, true, 200, "text/html, */*\nMozilla/3.0 (compatible; Indy Library)\n"},
+        {"/status/404", limits, false, 404, ""},
+        {"/status/302", limits, false, 302, ""},
+        {"/big", limits, false, 200, ""},
+        {"/cut", limits, false, 200, ""},
+        {"/hang", limits, false, 0, ""},
+        {"/trickle", limits, false, 200, ""},
+        {"/hang", stall, false, 0, ""},
+        {"/stall", stall, false, 200, ""},
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
-        const THttpResult r = Ports.Http->NewSession()->Get(url(c.Path), limits);
+        const THttpResult r = Ports.Http->NewSession()->Get(url(c.Path), c.Limits);
+        const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << ToUtf8(r.Error);
         EXPECT_EQ(r.Status, c.Status) << c.Path;
         EXPECT_EQ(std::string(r.Body.begin(), r.Body.end()).substr(0, c.BodyStart.size()), c.BodyStart) << c.Path;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << c.Path;
+        const auto limit = c.Limits.TotalTimeout.count() > 0 ? c.Limits.TotalTimeout : c.Limits.StallTimeout;
+        EXPECT_LT(took, limit + 1500ms) << c.Path;
     }
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Ports.Http->NewSession()->Get(url("/stall"), THttpLimits{2s, 0s, 1s, 1024}).Ok);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
 
     auto session = Ports.Http->NewSession();
     EXPECT_TRUE(session->Get(url("/cookie/set"), limits).Ok);
