@@ -4,6 +4,7 @@
 # different throw-away publishers:
 #   ZV_UPDATE_SERVER="<port> <public key hex>"
 #   ZV_SIGNED_A, ZV_SIGNED_B   signed copies of the program given as $1
+#   ZV_ROOT_A, ZV_ROOT_B       their publishers' certificates (DER)
 # usage: with-update-server.sh <program to sign> <command> [args...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +22,9 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
       -keyout "$work/$who.key" -out "$work/$who.crt" >/dev/null 2>&1
     osslsigncode sign -certs "$work/$who.crt" -key "$work/$who.key" -n "update test" \
       -in "$program" -out "$work/signed$who.exe" >/dev/null
+    openssl x509 -in "$work/$who.crt" -outform DER -out "$work/$who.der"
   done
   export ZV_SIGNED_A="$work/signedA.exe" ZV_SIGNED_B="$work/signedB.exe"
+  export ZV_ROOT_A="$work/A.der" ZV_ROOT_B="$work/B.der"
 fi
 "$@"

@@ -1,12 +1,17 @@
 // WinHTTP and WinVerifyTrust of the update check, under Wine. The loopback
 // server and the signed executables come from tests/update/with-update-server.sh;
 // without them those cases are skipped (they run as the win32.update test).
+#include <windows.h>
+#include <wincrypt.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
@@ -30,6 +35,33 @@ std::wstring FromUnixPath(const char* path)
             c = L'\\';
     return wide;
 }
+
+// A self-made publisher certificate trusted as a root of the current user
+// while the object lives, so that its signatures pass the chain check.
+class TTrustedRoot {
+public:
+    explicit TTrustedRoot(const std::vector<std::uint8_t>& der)
+    {
+        FStore = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+        if (FStore != nullptr)
+            ::CertAddEncodedCertificateToStore(FStore, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
+                                               CERT_STORE_ADD_REPLACE_EXISTING, &FCert);
+    }
+    TTrustedRoot(const TTrustedRoot&) = delete;
+    TTrustedRoot& operator=(const TTrustedRoot&) = delete;
+    ~TTrustedRoot()
+    {
+        if (FCert != nullptr)
+            ::CertDeleteCertificateFromStore(FCert);   // also frees the context
+        if (FStore != nullptr)
+            ::CertCloseStore(FStore, 0);
+    }
+    bool Added() const { return FCert != nullptr; }
+
+private:
+    HCERTSTORE FStore = nullptr;
+    PCCERT_CONTEXT FCert = nullptr;
+};
 
 struct TWinUpdate : ::testing::Test {
     std::unique_ptr<ISystemServices> System = CreateSystemServices(0, nullptr);
@@ -73,6 +105,16 @@ TEST_F(TWinUpdate, SignedFilesAndTheirPublisher)
     const char* b = std::getenv("ZV_SIGNED_B");
     if (a == nullptr || b == nullptr)
         GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
+    // Both publishers are trusted, as a real publisher's chain would be.
+    std::vector<std::unique_ptr<TTrustedRoot>> roots;
+    for (const char* name : {"ZV_ROOT_A", "ZV_ROOT_B"}) {
+        const char* path = std::getenv(name);
+        ASSERT_NE(path, nullptr) << name;
+        const auto der = Ports.Files->ReadAll(FromUnixPath(path));
+        ASSERT_TRUE(der.has_value()) << name;
+        roots.push_back(std::make_unique<TTrustedRoot>(*der));
+        ASSERT_TRUE(roots.back()->Added()) << name;
+    }
     const std::wstring signedA = CopyHere(FromUnixPath(a), L"a.exe");
     const std::wstring signedB = CopyHere(FromUnixPath(b), L"b.exe");
     const std::wstring signedA2 = CopyHere(FromUnixPath(a), L"a2.exe");
