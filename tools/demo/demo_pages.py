@@ -382,23 +382,35 @@ def not_found_page(what):
 
 NOTICE_CSS = """
 html, body { width: 246px; height: 128px; overflow: hidden; }
-body { background: linear-gradient(#1a2744, #0d1424); padding: 8px 10px; line-height: 1.6; }
-h1 { margin: 0 0 4px 0; font-size: 13px; color: #f3d488; font-weight: normal; white-space: nowrap; overflow: hidden; }
-p { margin: 0; color: #d8d2c2; font-size: 12px; }
+body { background: linear-gradient(#1a2744, #0d1424); padding: 7px 10px 0 10px; position: relative; }
+h1 { margin: 0 0 3px 0; font-size: 13px; line-height: 20px; color: #f3d488; font-weight: normal;
+     white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.tag { display: inline-block; margin-right: 6px; padding: 0 4px; font-size: 11px; line-height: 16px;
+       vertical-align: 1px; color: #fff3d6; background: #a3262a; border: 1px solid #d8a048; border-radius: 2px; }
+p { margin: 0; color: #d8d2c2; font-size: 12px; line-height: 19px; max-height: 57px; overflow: hidden; }
+.foot { position: absolute; left: 10px; right: 10px; bottom: 0; height: 24px; line-height: 23px;
+        border-top: 1px solid rgba(226, 182, 90, 0.35); color: #8c97b8; font-size: 11px;
+        display: flex; justify-content: space-between; }
+.foot a { color: #f3d488; }
 """
 
+# id: (tag, heading, text)
 NOTICES = {
-    101: ("S12 风云再起 今日开服", "新服冲级活动进行中，前 100 名达到 60 级的少侠可获赠坐骑。"),
-    102: ("华山论剑 报名开启", "跨服比武本周六 20:00 开赛，报名截止周五 22:00。"),
-    103: ("新年活动预告", "新年活动即将开启，敬请期待。"),
-    104: ("例行维护完成", "维护已结束，感谢各位少侠的耐心等待。"),
+    101: ("新服", "S12 风云再起 今日开服", "新服冲级活动进行中，前 100 名达到 60 级的少侠可获赠坐骑。"),
+    102: ("活动", "华山论剑 报名开启", "跨服比武本周六 20:00 开赛，报名截止周五 22:00。"),
+    103: ("预告", "新年活动预告", "新年活动即将开启，敬请期待。"),
+    104: ("维护", "例行维护完成", "维护已结束，感谢各位少侠的耐心等待。"),
 }
 
 
-def notice_page(notice_id):
-    heading, text = NOTICES.get(notice_id, ("Zenqo公告", "暂无新的公告。"))
+def notice_page(notice_id, domain="zenqo.test", now=None):
+    tag, heading, text = NOTICES.get(notice_id, ("公告", "Zenqo公告", "暂无新的公告。"))
+    day = time.localtime(time.time() if now is None else now)
     script = REPORT_SCRIPT + f"window.addEventListener('load', function () {{ beacon('page=notice&id={notice_id}'); }}, false);"
-    return page(heading, NOTICE_CSS, f"<h1>{esc(heading)}</h1><p>{esc(text)}</p>", script)
+    body = (f"<h1><span class=\"tag\">{esc(tag)}</span>{esc(heading)}</h1><p>{esc(text)}</p>"
+            f"<div class=\"foot\"><span>Zenqo 游戏平台 · {day.tm_mon}月{day.tm_mday}日</span>"
+            f"<a href=\"http://www.{esc(domain)}/\" target=\"_blank\">查看详情 ›</a></div>")
+    return page(heading, NOTICE_CSS, body, script)
 
 
 def feed_xml(domain, now=None):

@@ -241,7 +241,7 @@ class THandler(http.server.BaseHTTPRequestHandler):
             status, ctype = 200, "text/xml; charset=utf-8"
             body = feed if feed is not None else demo_pages.feed_xml(domain)
         elif label == "www" and re.fullmatch(r"/notice/[0-9]{1,9}\.html", path):
-            status, body = 200, demo_pages.notice_page(int(path[len("/notice/"):-len(".html")]))
+            status, body = 200, demo_pages.notice_page(int(path[len("/notice/"):-len(".html")]), domain)
         elif label == "www" and path in ("/", "/index.html"):
             status, body = 200, demo_pages.portal_page(domain)
         elif label == "download" and path == UPDATE_FOLDER + "app.ini":
