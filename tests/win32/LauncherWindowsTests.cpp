@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
 #include "WindowTestSupport.h"
-#include "platform/win32/Handles.h"
 
 namespace {
 
@@ -26,74 +24,11 @@ std::wstring LauncherPath()
     return folder + L"\\ZenqoVarkon.exe";
 }
 
-// One started launcher; ended when the test is done.
-class TLauncher {
+// The launcher started with the arguments; ended when the test is done.
+class TLauncher : public TTestProcess {
 public:
-    explicit TLauncher(const std::wstring& arguments)
-    {
-        std::wstring commandLine = L"\"" + LauncherPath() + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-            FProcess.Reset(info.hProcess);
-            CloseHandle(info.hThread);
-            FId = info.dwProcessId;
-        }
-    }
-    ~TLauncher()
-    {
-        if (FProcess) {
-            TerminateProcess(FProcess.Get(), 0);
-            WaitForSingleObject(FProcess.Get(), 10000);
-        }
-    }
-    bool Started() const { return static_cast<bool>(FProcess); }
-
-    // The launcher's top-level window of the class, or none.
-    HWND Window(const wchar_t* className) const
-    {
-        for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
-             w = FindWindowExW(nullptr, w, className, nullptr)) {
-            DWORD id = 0;
-            GetWindowThreadProcessId(w, &id);
-            if (id == FId)
-                return w;
-        }
-        return nullptr;
-    }
-    bool WaitFor(const std::function<bool()>& condition, int seconds = 90) const
-    {
-        for (int i = 0; i < seconds * 10; ++i) {
-            if (condition())
-                return true;
-            Sleep(100);
-        }
-        return condition();
-    }
-
-private:
-    TKernelHandle FProcess;
-    DWORD FId = 0;
+    explicit TLauncher(const std::wstring& arguments) : TTestProcess(LauncherPath(), arguments) {}
 };
-
-RECT RectOf(HWND window)
-{
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
-}
-
-// Whether the shell holds the window's tray icon 0.
-bool HasTrayIcon(HWND owner)
-{
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = owner;
-    data.uFlags = NIF_TIP;
-    wcscpy(data.szTip, L"单击左键或右键");
-    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
-}
 
 TEST(Launcher, BackgroundAndLoginWindowsLieOnEachOtherAndMoveTogether)
 {
@@ -106,6 +41,10 @@ TEST(Launcher, BackgroundAndLoginWindowsLieOnEachOtherAndMoveTogether)
     })) << "both windows come up";
     HWND back = launcher.Window(L"TFormBack");
     HWND login = launcher.Window(L"TFormLogin");
+    // A picture of both windows for a look (build folder, shots/).
+    Sleep(1000);
+    CreateDirectoryW(WinePath(ZV_BINARY_DIR "/shots").c_str(), nullptr);
+    EXPECT_TRUE(SaveScreenPng(RectOf(back), WinePath(ZV_BINARY_DIR "/shots/launcher-login.png")));
 
     wchar_t caption[64] = {};
     GetWindowTextW(back, caption, 64);

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include <shellapi.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/TextUtf8.h"
 #include "platform/win32/ComPtr.h"
 
 namespace {
@@ -89,6 +91,102 @@ void PumpFor(std::chrono::milliseconds duration)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
     PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, duration + std::chrono::seconds(1));
+}
+
+bool SaveScreenPng(const RECT& area, const std::wstring& path)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return false;
+    bool saved = false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const bool copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
+    SelectObject(memory, old);
+    if (copied) {
+        Gdiplus::Bitmap picture(bitmap, nullptr);
+        const CLSID encoder = PngEncoder();
+        saved = picture.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    Gdiplus::GdiplusShutdown(token);
+    return saved;
+}
+
+std::wstring WinePath(const std::string& unixPath)
+{
+    std::wstring path = L"Z:" + FromUtf8(unixPath);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+RECT RectOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+bool HasTrayIcon(HWND owner)
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = owner;
+    data.uFlags = NIF_TIP;
+    wcscpy(data.szTip, L"单击左键或右键");
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+TTestProcess::TTestProcess(const std::wstring& program, const std::wstring& arguments)
+{
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        FProcess.Reset(info.hProcess);
+        CloseHandle(info.hThread);
+        FId = info.dwProcessId;
+    }
+}
+
+TTestProcess::~TTestProcess()
+{
+    if (FProcess) {
+        TerminateProcess(FProcess.Get(), 0);
+        WaitForSingleObject(FProcess.Get(), 10000);
+    }
+}
+
+HWND TTestProcess::Window(const wchar_t* className) const
+{
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExW(nullptr, w, className, nullptr)) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(w, &id);
+        if (id == FId)
+            return w;
+    }
+    return nullptr;
+}
+
+bool TTestProcess::WaitFor(const std::function<bool()>& condition, int seconds) const
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (condition())
+            return true;
+        Sleep(100);
+    }
+    return condition();
 }
 
 int ExpectedDpi()

@@ -13,6 +13,7 @@
 
 #include "platform/IResources.h"
 #include "platform/IWindow.h"
+#include "platform/win32/Handles.h"
 
 // A PNG of width x height whose pixel (x, y) is argb(x, y) (straight alpha, 0xAARRGGBB).
 std::vector<std::uint8_t> MakePng(int width, int height, const std::function<std::uint32_t(int x, int y)>& argb);
@@ -21,6 +22,36 @@ std::vector<std::uint8_t> MakePng(int width, int height, const std::function<std
 // returns done().
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 void PumpFor(std::chrono::milliseconds duration);
+
+// Writes what the screen shows in the area (screen pixels) as a PNG file;
+// false when it could not.
+bool SaveScreenPng(const RECT& area, const std::wstring& path);
+
+// A Windows path (Z:\...) for a path of the build machine, as Wine shows it.
+std::wstring WinePath(const std::string& unixPath);
+
+RECT RectOf(HWND window);
+
+// Whether the shell holds the window's tray icon 0 (the launcher's tip is kept).
+bool HasTrayIcon(HWND owner);
+
+// One program started by a test; ended when the test is done.
+class TTestProcess {
+public:
+    TTestProcess(const std::wstring& program, const std::wstring& arguments);
+    ~TTestProcess();
+    TTestProcess(const TTestProcess&) = delete;
+    TTestProcess& operator=(const TTestProcess&) = delete;
+    bool Started() const { return static_cast<bool>(FProcess); }
+    // The program's top-level window of the class, or none.
+    HWND Window(const wchar_t* className) const;
+    // Polls the condition every 100 ms until it holds or the time is up.
+    bool WaitFor(const std::function<bool()>& condition, int seconds = 90) const;
+
+private:
+    TKernelHandle FProcess;
+    DWORD FId = 0;
+};
 
 // The DPI the test run was set up for (ZV_TEST_DPI, 96 when unset).
 int ExpectedDpi();

@@ -5,3 +5,23 @@ if(WIN32 AND TARGET zv_win_tests)
   set_tests_properties(win32.backend.dpi144 PROPERTIES LABELS wine TIMEOUT 900
     ENVIRONMENT "ZV_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-dpi144;ZV_WINE_DPI=144;ZV_TEST_DPI=144")
 endif()
+
+# The game window on its own (the login window's way of opening it), with the
+# launcher's manifest and pictures, started by the game window's tests.
+if(WIN32 AND TARGET zv_win_tests)
+  add_executable(zv_game_window ${CMAKE_CURRENT_LIST_DIR}/entry/GameWindowMain.cpp ${ZV_APP_RESOURCES})
+  target_link_libraries(zv_game_window PRIVATE zv_core)
+  target_link_options(zv_game_window PRIVATE -mwindows -municode)
+  zv_warnings(zv_game_window)
+  add_dependencies(zv_win_tests zv_game_window)
+  target_compile_definitions(zv_win_tests PRIVATE ZV_GAME_WINDOW_PROGRAM="$<TARGET_FILE:zv_game_window>")
+endif()
+
+# The game window's case on a desktop with a window manager and a taskbar
+# (Xvfb, jwm, xcompmgr), where Wine's windows keep the state they are given.
+if(WIN32 AND TARGET zv_win_tests)
+  add_test(NAME win32.gamewindow
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/gtk/on_desktop.py ${CMAKE_SOURCE_DIR}/tools/wine-run
+            $<TARGET_FILE:zv_win_tests> --gtest_color=no --gtest_filter=GameWindow.*)
+  set_tests_properties(win32.gamewindow PROPERTIES LABELS wine TIMEOUT 300 ENVIRONMENT "ZV_WINDOW_MANAGER=jwm")
+endif()
