@@ -183,7 +183,7 @@ std::wstring ExecutableName()
     return text.substr(text.find_last_of(L'\\') + 1);
 }
 
-TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowser)
+TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowserAndForgottenAfterTheLast)
 {
     const std::wstring name = ExecutableName();
     RegDeleteKeyValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str());
@@ -193,15 +193,22 @@ TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowser)
                            &size),
               ERROR_SUCCESS);
 
-    TBrowserTestWindow parent;
-    TWinBrowserFactory factory;
-    std::unique_ptr<IBrowser> browser =
-        factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 200, 100), BrowserSettings::Announcement);
+    {
+        TBrowserTestWindow parent;
+        TWinBrowserFactory factory;
+        std::unique_ptr<IBrowser> browser =
+            factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 200, 100), BrowserSettings::Announcement);
+        size = sizeof mode;
+        ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr,
+                               &mode, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(mode, 11001u);
+    }
+    // This program is not the installed copy (vk.exe): nothing is left under its name.
     size = sizeof mode;
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode,
+    EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode,
                            &size),
               ERROR_SUCCESS);
-    EXPECT_EQ(mode, 11001u);
 }
 
 // No class of this identity is registered: creation fails as on a system without the control.

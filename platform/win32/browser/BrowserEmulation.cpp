@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "common/AsciiCase.h"
+#include "common/uPublicUnit.h"
+
 namespace {
 
 std::wstring RunningFileName()
@@ -38,4 +41,16 @@ bool WriteBrowserEmulation()
     LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode);
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
+}
+
+void ForgetBrowserEmulationOfTemporaryName()
+{
+    const std::wstring name = RunningFileName();
+    if (name.empty() || AsciiSameText(name, InstalledExeName))
+        return;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, BrowserEmulationKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
 }

@@ -11,3 +11,9 @@ inline constexpr unsigned long BrowserEmulationMode = 11001;
 // Writes BrowserEmulationMode for the running executable's file name. Must run
 // before the process creates its first control. False when it cannot be written.
 bool WriteBrowserEmulation();
+
+// Removes the value again when the running file is not the installed copy
+// (e.g. a file started from a downloads folder), so that no setting remains
+// under a name the uninstaller cannot know. The installed copy's value stays;
+// the uninstaller removes it.
+void ForgetBrowserEmulationOfTemporaryName();

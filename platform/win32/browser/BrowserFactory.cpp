@@ -5,6 +5,14 @@
 #include "platform/win32/browser/UnavailableBrowser.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 
+TWinBrowserFactory::~TWinBrowserFactory()
+{
+    // The browsers are gone (they go before the factory): the document-mode
+    // setting has done its work.
+    if (FEmulationWritten)
+        ForgetBrowserEmulationOfTemporaryName();
+}
+
 std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowser(IWindow& parent, const TRect& bounds,
                                                          const TBrowserSettings& settings)
 {

@@ -17,6 +17,9 @@ public:
     TWinBrowserFactory() : TWinBrowserFactory(CLSID_WebBrowser) {}
     // Hosts the control of class engine.
     explicit TWinBrowserFactory(const CLSID& engine) : FEngine(engine) {}
+    ~TWinBrowserFactory();
+    TWinBrowserFactory(const TWinBrowserFactory&) = delete;
+    TWinBrowserFactory& operator=(const TWinBrowserFactory&) = delete;
 
     std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
                                          const TBrowserSettings& settings) override;
