@@ -3,9 +3,11 @@
 #include <exception>
 
 #include "announce/PopupWorker.h"
+#include "browser/IBrowser.h"
 #include "common/CommandLine.h"
 #include "common/StartupTrace.h"
 #include "common/TextUtf8.h"
+#include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
 #include "platform/IDialogs.h"
 #include "platform/Ports.h"
@@ -33,6 +35,9 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
             RunUninstall(ports);
             return 0;
         }
+        // The browser engine's helper processes start while the program
+        // installs itself and makes its windows.
+        ports.Browsers->Prewarm(LoginPageUrl);
         InstallOnStart(ports);
         TraceStartupStep("install step done");
     } catch (const std::exception& error) {
@@ -60,7 +65,14 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
 
     // The background window is the main window; the loop's first show brings up
     // the login window.
-    FormBack = std::make_unique<TFormBack>(context);
+    // The windows cannot be made (no display, say): the error box, and end.
+    try {
+        FormBack = std::make_unique<TFormBack>(context);
+    } catch (const std::exception& error) {
+        ReleaseAllForms();
+        ports.Dialogs->ShowError(FromUtf8(error.what()));
+        return 1;
+    }
     TraceStartupStep("background window created");
     ports.Application->Run(&FormBack->Window());
 

@@ -114,4 +114,9 @@ public:
     // in place of the page.
     virtual std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
                                                  const TBrowserSettings& settings) = 0;
+    // Starts the engine's helper processes ahead of the first browser, and
+    // looks up firstPageUrl's host, so that the first page loads sooner. The
+    // start-up calls it once, before any window; an engine without helper
+    // processes has nothing to do.
+    virtual void Prewarm(const std::wstring& firstPageUrl) { (void)firstPageUrl; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/IScreen.h"
 #include "platform/WinConst.h"
@@ -649,5 +650,9 @@ void TGtkWindow::Close()
 
 std::unique_ptr<IWindow> TGtkWindowFactory::NewWindow(const TWindowParams& params, IWindowEvents& events)
 {
+    if (!gdk_display_get_default()) {
+        const char* name = g_getenv("DISPLAY");
+        throw std::runtime_error(std::string("cannot open display: ") + (name ? name : ""));
+    }
     return std::make_unique<TGtkWindow>(params, events, FPictures, FScreen);
 }

@@ -410,17 +410,40 @@ TWebKitBrowserFactory::~TWebKitBrowserFactory()
     if (FRelated) g_object_remove_weak_pointer(G_OBJECT(FRelated), &FRelated);
 }
 
+TWebKitSession& TWebKitBrowserFactory::Session()
+{
+    if (!FSession) FSession = std::make_unique<TWebKitSession>();
+    return *FSession;
+}
+
+void TWebKitBrowserFactory::Relate(WebKitWebView* view)
+{
+    if (FRelated) g_object_remove_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    FRelated = view;
+    if (FRelated) g_object_add_weak_pointer(G_OBJECT(FRelated), &FRelated);
+}
+
+void TWebKitBrowserFactory::Prewarm(const std::wstring& firstPageUrl)
+{
+    if (FRelated || !gdk_display_get_default()) return;
+    Session().PrefetchHost(ToUtf8(firstPageUrl));
+    // A blank page in a view of its own launches the web process now; the
+    // first browser joins that process and the spare view goes.
+    FSpare = TGObjectPtr<GtkWidget>::Share(webkit_web_view_new_with_context(Session().Context()));
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(FSpare.get()), "about:blank");
+    Relate(WEBKIT_WEB_VIEW(FSpare.get()));
+}
+
 std::unique_ptr<IBrowser> TWebKitBrowserFactory::NewBrowser(IWindow& parent, const TRect& bounds,
                                                             const TBrowserSettings& settings)
 {
     auto* window = dynamic_cast<TGtkWindow*>(&parent);
     if (!window) throw std::invalid_argument("a browser needs a window of this backend");
-    if (!FSession) FSession = std::make_unique<TWebKitSession>();
-    auto browser = std::make_unique<TWebKitBrowser>(*FSession, FApplication, *window, bounds, settings,
+    auto browser = std::make_unique<TWebKitBrowser>(Session(), FApplication, *window, bounds, settings,
                                                     FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr);
-    if (!FRelated) {
-        FRelated = browser->View();
-        g_object_add_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    if (!FRelated || FSpare) {
+        Relate(browser->View());
+        FSpare.reset();
     }
     return browser;
 }

@@ -75,9 +75,14 @@ public:
     ~TWebKitBrowserFactory() override;
     std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
                                          const TBrowserSettings& settings) override;
+    void Prewarm(const std::wstring& firstPageUrl) override;
 
 private:
+    TWebKitSession& Session();
+    void Relate(WebKitWebView* view);
+
     TGtkApplication& FApplication;
     std::unique_ptr<TWebKitSession> FSession;   // made with the first browser
     gpointer FRelated = nullptr;                // a live view; later views share its web process (weak)
+    TGObjectPtr<GtkWidget> FSpare;              // a view that starts the web process before the first browser
 };

@@ -67,6 +67,13 @@ TWebKitSession::TWebKitSession()
     webkit_web_context_set_spell_checking_enabled(FContext.get(), FALSE);
 }
 
+void TWebKitSession::PrefetchHost(const std::string& url)
+{
+    g_autoptr(GUri) uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    const char* host = uri ? g_uri_get_host(uri) : nullptr;
+    if (host && *host) webkit_web_context_prefetch_dns(FContext.get(), host);
+}
+
 WebKitWebsiteDataManager* TWebKitSession::DataManager() const
 {
     return webkit_web_context_get_website_data_manager(FContext.get());

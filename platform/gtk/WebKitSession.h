@@ -16,6 +16,9 @@ public:
     // Deletes every kind of stored web data; returns when it is done (or after
     // a bounded wait), serving the main loop meanwhile.
     void ClearAllData();
+    // Looks up the host of url ahead of its first request; this also starts
+    // the network process now.
+    void PrefetchHost(const std::string& url);
     // Where the data is kept: <user data>/Zenqo/vk/webkit.
     static std::string DataFolder();
 
