@@ -4,9 +4,13 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cwchar>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,16 +35,24 @@ private:
     HINTERNET FHandle = nullptr;
 };
 
-// The time limits of one request. A WinHTTP call cannot be interrupted from
-// another thread (closing its handle does not wake a blocked receive under
-// every implementation), so before each blocking call the handle's own
-// time-outs are cut to what is left: no call waits past the whole-request
-// limit, and no wait for bytes lasts longer than the stall limit.
+// The time limits of one request. Before each step the handle's own
+// time-outs are cut to what is left, so that WinHTTP itself gives up a wait
+// for bytes after the stall limit and does not wait past the whole-request
+// limit; the caller's wait for a step ends at the whole-request limit in any
+// case (a server can keep a single step going with a byte now and then).
 class TRequestClock {
 public:
     explicit TRequestClock(const THttpLimits& limits) : FLimits(limits), FStarted(TClock::now()) {}
 
     bool Expired() const { return Left() && *Left() <= milliseconds::zero(); }
+
+    // Time left of the whole-request limit; nothing when there is none.
+    std::optional<milliseconds> Left() const
+    {
+        if (FLimits.TotalTimeout.count() <= 0)
+            return std::nullopt;
+        return FLimits.TotalTimeout - std::chrono::duration_cast<milliseconds>(TClock::now() - FStarted);
+    }
 
     // Sets the waits of the next blocking call on the request handle.
     void Apply(HINTERNET request) const
@@ -59,13 +71,6 @@ public:
     }
 
 private:
-    // Time left of the whole-request limit; nothing when there is none.
-    std::optional<milliseconds> Left() const
-    {
-        if (FLimits.TotalTimeout.count() <= 0)
-            return std::nullopt;
-        return FLimits.TotalTimeout - std::chrono::duration_cast<milliseconds>(TClock::now() - FStarted);
-    }
     // A wait cut to the time left, at least one millisecond (zero would mean "no limit").
     int Cut(milliseconds wait) const
     {
@@ -76,6 +81,121 @@ private:
 
     THttpLimits FLimits;
     TClock::time_point FStarted;
+};
+
+// One request in WinHTTP's asynchronous mode. Each step is started and then
+// awaited here, at most for the time left of the whole-request limit; a step
+// that outlives it is given up and the request handle closed. Closing does
+// not stop a blocked receive under every implementation, so whatever WinHTTP
+// may still touch (this state and the read buffer) stays alive until WinHTTP
+// reports the handle closed.
+class TAsyncRequest {
+public:
+    enum class TOutcome { Done, Failed, TimedOut };
+
+    // Takes over the request handle.
+    explicit TAsyncRequest(HINTERNET request) : FRequest(request)
+    {
+        if (FRequest == nullptr)
+            return;
+        auto reference = std::make_unique<std::shared_ptr<TState>>(FState);
+        FContext = reinterpret_cast<DWORD_PTR>(reference.get());
+        if (::WinHttpSetOption(FRequest, WINHTTP_OPTION_CONTEXT_VALUE, &FContext, sizeof FContext) &&
+            ::WinHttpSetStatusCallback(FRequest, &StatusCallback,
+                                       WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                       0) != WINHTTP_INVALID_STATUS_CALLBACK)
+            reference.release();   // WinHTTP's reference, given back with the handle's closing
+        else
+            FUsable = false;
+    }
+    TAsyncRequest(const TAsyncRequest&) = delete;
+    TAsyncRequest& operator=(const TAsyncRequest&) = delete;
+    ~TAsyncRequest()
+    {
+        if (FRequest != nullptr)
+            ::WinHttpCloseHandle(FRequest);
+    }
+
+    HINTERNET Get() const { return FRequest; }
+    // The callbacks' context value; sending the request sets it once more.
+    DWORD_PTR Context() const { return FContext; }
+    bool Usable() const { return FRequest != nullptr && FUsable; }
+    DWORD Error() const { return FError; }
+    DWORD Bytes() const { return FBytes; }
+    const std::uint8_t* Buffer() const { return FState->Buffer.data(); }
+    DWORD BufferSize() const { return static_cast<DWORD>(FState->Buffer.size()); }
+    std::uint8_t* WritableBuffer() { return FState->Buffer.data(); }
+
+    // Starts a step (start returns false when it could not) and waits for the
+    // completion it reports, for at most limit when there is one.
+    TOutcome Run(DWORD completion, std::optional<milliseconds> limit, const std::function<BOOL()>& start)
+    {
+        {
+            std::lock_guard lock(FState->Lock);
+            FState->Awaited = completion;
+            FState->Finished = false;
+            FState->Error = 0;
+            FState->Bytes = 0;
+        }
+        if (!start()) {
+            FError = ::GetLastError();
+            return TOutcome::Failed;
+        }
+        std::unique_lock lock(FState->Lock);
+        const auto finished = [this] { return FState->Finished; };
+        if (limit) {
+            if (!FState->Changed.wait_for(lock, std::max(*limit, milliseconds::zero()), finished))
+                return TOutcome::TimedOut;
+        } else {
+            FState->Changed.wait(lock, finished);
+        }
+        FError = FState->Error;
+        FBytes = FState->Bytes;
+        return FError == 0 ? TOutcome::Done : TOutcome::Failed;
+    }
+
+private:
+    struct TState {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        DWORD Awaited = 0;
+        bool Finished = false;
+        DWORD Error = 0;
+        DWORD Bytes = 0;
+        std::vector<std::uint8_t> Buffer = std::vector<std::uint8_t>(65536);
+    };
+
+    static void CALLBACK StatusCallback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length)
+    {
+        auto* reference = reinterpret_cast<std::shared_ptr<TState>*>(context);
+        if (reference == nullptr)
+            return;
+        if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+            std::unique_ptr<std::shared_ptr<TState>> last(reference);   // WinHTTP is done with the state
+            return;
+        }
+        TState& state = **reference;
+        std::lock_guard lock(state.Lock);
+        if (status == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) {
+            const DWORD error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError;
+            state.Error = error != 0 ? error : ERROR_WINHTTP_INTERNAL_ERROR;
+        } else if (status != state.Awaited) {
+            return;
+        } else if (status == WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE) {
+            state.Bytes = *static_cast<const DWORD*>(info);
+        } else if (status == WINHTTP_CALLBACK_STATUS_READ_COMPLETE) {
+            state.Bytes = length;
+        }
+        state.Finished = true;
+        state.Changed.notify_all();
+    }
+
+    HINTERNET FRequest;
+    DWORD_PTR FContext = 0;
+    std::shared_ptr<TState> FState = std::make_shared<TState>();
+    bool FUsable = true;
+    DWORD FError = 0;
+    DWORD FBytes = 0;
 };
 
 std::wstring Failure(const wchar_t* step, DWORD error)
@@ -165,60 +285,73 @@ public:
             result.Error = Failure(L"WinHttpConnect", ::GetLastError());
             return result;
         }
-        THttpHandle request(::WinHttpOpenRequest(connection.Get(), L"GET", address->Object.c_str(), nullptr,
-                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                 address->Secure ? WINHTTP_FLAG_SECURE : 0));
-        if (!request) {
+        TAsyncRequest request(::WinHttpOpenRequest(connection.Get(), L"GET", address->Object.c_str(), nullptr,
+                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                   address->Secure ? WINHTTP_FLAG_SECURE : 0));
+        if (!request.Usable()) {
             result.Error = Failure(L"WinHttpOpenRequest", ::GetLastError());
             return result;
         }
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         ::WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
+        HINTERNET handle = request.Get();
+        using TOutcome = TAsyncRequest::TOutcome;
+        // The outcome of a step as the answer's error; empty when it went well.
+        const auto stepError = [&](TOutcome outcome, const wchar_t* step) -> std::wstring {
+            if (outcome == TOutcome::Done)
+                return {};
+            if (outcome == TOutcome::TimedOut || clock.Expired())
+                return L"the request took too long";
+            return Failure(step, request.Error());
+        };
 
-        clock.Apply(request.Get());
+        clock.Apply(handle);
         const wchar_t* headers = L"Accept: text/html, */*\r\n";
-        if (!::WinHttpSendRequest(request.Get(), headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
-                                  0) ||
-            !::WinHttpReceiveResponse(request.Get(), nullptr)) {
-            result.Error = clock.Expired() ? L"the request took too long"
-                                           : Failure(L"sending the request", ::GetLastError());
+        result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, clock.Left(), [&] {
+            return ::WinHttpSendRequest(handle, headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
+                                        request.Context());
+        }), L"sending the request");
+        if (result.Error.empty())
+            result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, clock.Left(), [&] {
+                return ::WinHttpReceiveResponse(handle, nullptr);
+            }), L"receiving the answer");
+        if (!result.Error.empty())
             return result;
-        }
-        result.Status = static_cast<int>(StatusOf(request.Get()));
+        result.Status = static_cast<int>(StatusOf(handle));
         if (result.Status < 200 || result.Status > 299) {
             result.Error = L"HTTP status " + std::to_wstring(result.Status);
             return result;
         }
-        const auto announced = ContentLengthOf(request.Get());
+        const auto announced = ContentLengthOf(handle);
         if (announced && *announced > limits.MaxBodyBytes) {
             result.Error = L"the answer is too large";
             return result;
         }
         std::vector<std::uint8_t> body;
         for (;;) {
-            if (clock.Expired()) {
-                result.Error = L"the request took too long";
+            // Waits for the next bytes, then reads what has arrived, so that no
+            // read waits for a full buffer past the limits.
+            clock.Apply(handle);
+            result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, clock.Left(), [&] {
+                return ::WinHttpQueryDataAvailable(handle, nullptr);
+            }), L"receiving the answer");
+            if (!result.Error.empty())
                 return result;
-            }
-            clock.Apply(request.Get());
-            // Waits for the next bytes; reading only what has arrived keeps a
-            // read from waiting for a full buffer past the limits.
-            DWORD available = 0;
-            std::uint8_t buffer[65536];
-            DWORD read = 0;
-            if (!::WinHttpQueryDataAvailable(request.Get(), &available) ||
-                !::WinHttpReadData(request.Get(), buffer, std::min<DWORD>(available, sizeof buffer), &read)) {
-                result.Error = clock.Expired() ? L"the request took too long"
-                                               : Failure(L"receiving the answer", ::GetLastError());
-                return result;
-            }
-            if (read == 0)
+            const DWORD available = std::min(request.Bytes(), request.BufferSize());
+            if (available == 0)
                 break;
-            if (body.size() + read > limits.MaxBodyBytes) {
+            result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_READ_COMPLETE, clock.Left(), [&] {
+                return ::WinHttpReadData(handle, request.WritableBuffer(), available, nullptr);
+            }), L"receiving the answer");
+            if (!result.Error.empty())
+                return result;
+            if (body.size() + request.Bytes() > limits.MaxBodyBytes) {
                 result.Error = L"the answer is too large";
                 return result;
             }
-            body.insert(body.end(), buffer, buffer + read);
+            body.insert(body.end(), request.Buffer(), request.Buffer() + request.Bytes());
+            if (request.Bytes() == 0)
+                break;
         }
         // The connection may close early without an error from WinHTTP.
         if (announced && *announced != body.size()) {
@@ -234,10 +367,11 @@ private:
     static HINTERNET Open(DWORD access)
     {
         const wchar_t* agent = L"Mozilla/3.0 (compatible; Indy Library)";
-        HINTERNET session = ::WinHttpOpen(agent, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+        HINTERNET session =
+            ::WinHttpOpen(agent, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
         if (session == nullptr && access == WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY)
             session = ::WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                    WINHTTP_NO_PROXY_BYPASS, 0);
+                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
         return session;
     }
 

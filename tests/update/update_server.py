@@ -11,6 +11,7 @@ stdin closes (or it is killed). Every answer is fixed by the path:
   /hang              accepts and never answers
   /stall             sends half of the body and stops
   /trickle           sends its body one byte every 0.2 s (about 3 minutes)
+  /slowhead          sends its headers one byte every 0.2 s
   /cookie/set        sets a cookie; /cookie/check is 200 only with it
   /headers           the request's Accept and User-Agent, one per line
   /exe/<name>        a program body; /exe/<name>.sig its detached Ed25519
@@ -77,6 +78,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             for _ in range(1000):
                 self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(0.2)
+        elif path == "/slowhead":
+            head = b"HTTP/1.1 200 OK\r\nX-Padding: " + b"p" * 1000 + b"\r\nContent-Length: 2\r\n\r\nok"
+            for i in range(len(head)):
+                self.wfile.write(head[i:i + 1])
                 self.wfile.flush()
                 time.sleep(0.2)
         elif path == "/cookie/set":

@@ -166,6 +166,7 @@ TEST_F(TWinUpdate, HttpAgainstTheLoopbackServer)
         {"/cut", limits, false, 200, ""},
         {"/hang", limits, false, 0, ""},
         {"/trickle", limits, false, 200, ""},
+        {"/slowhead", limits, false, 0, ""},
         {"/hang", stall, false, 0, ""},
         {"/stall", stall, false, 200, ""},
     };
