@@ -213,6 +213,19 @@ def chromium_run(demo, display, idle):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def engine_run(binary, demo, display, idle):
+    """The engine alone: one bare web view of the same page, same proxy, fresh data."""
+    home = Path(tempfile.mkdtemp(prefix="zv-bench-engine."))
+    env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / ".local/share"),
+               XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
+               DISPLAY=display, http_proxy=demo.proxy, no_proxy="localhost,127.0.0.1")
+    env.pop("WAYLAND_DISPLAY", None)
+    try:
+        return measure("engine alone", [str(binary), demo.login_url], env, demo, idle)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 # --- the Windows executable ---------------------------------------------------
 
 def windows_figures(exe):
@@ -248,12 +261,20 @@ def stats(values):
     return min(values), statistics.median(values), max(values)
 
 
+def triple(values):
+    low, mid, high = stats(values)
+    return f"{low:.3f} / {mid:.3f} / {high:.3f}"
+
+
 def write_report(out_dir, results, win, micro, runs):
     out_dir.mkdir(parents=True, exist_ok=True)
+    engine = results.get("engine") or []
     lines = ["# Launcher against a browser's app mode", "",
-             f"{runs} alternating runs each, fresh profiles, one Xvfb display, the demo platform's proxy on loopback.", "",
-             "| figure | launcher min / median / max | chromium min / median / max | ratio (medians) | target | holds |",
-             "|---|---|---|---|---|---|"]
+             f"{runs} alternating runs each, fresh profiles, one Xvfb display, the demo platform's proxy on loopback.",
+             "Each cell: min / median / max. \"engine alone\" is one bare web view of the same page "
+             "(tests/bench/entry/BareEngineView.cpp): the floor that the engine itself sets.", "",
+             "| figure | launcher | chromium --app | ratio (medians) | target | holds | engine alone | engine / chromium |",
+             "|---|---|---|---|---|---|---|---|"]
     verdicts = []
     for key, label, unit, target in FIGURES:
         l = stats([r[key] for r in results["launcher"]])
@@ -261,12 +282,19 @@ def write_report(out_dir, results, win, micro, runs):
         ratio = l[1] / c[1] if c[1] else float("inf")
         ok = ratio <= target
         verdicts.append(ok)
-        lines.append(f"| {label} ({unit}) | {l[0]:.3f} / {l[1]:.3f} / {l[2]:.3f} | {c[0]:.3f} / {c[1]:.3f} / {c[2]:.3f} "
-                     f"| {ratio:.2f} | ≤ {target} | {'yes' if ok else 'NO'} |")
+        floor, floor_ratio = "–", "–"
+        if engine:
+            e = stats([r[key] for r in engine])
+            floor = triple([r[key] for r in engine])
+            floor_ratio = f"{e[1] / c[1]:.2f}" if c[1] else "inf"
+        lines.append(f"| {label} ({unit}) | {triple([r[key] for r in results['launcher']])} "
+                     f"| {triple([r[key] for r in results['chromium']])} "
+                     f"| {ratio:.2f} | ≤ {target} | {'yes' if ok else 'NO'} | {floor} | {floor_ratio} |")
     wake = stats([r["wakeups"] for r in results["launcher"]])
     ok = wake[1] <= 1.0
     verdicts.append(ok)
-    lines.append(f"| launcher GUI process wake-ups per second while idle | {wake[0]:.2f} / {wake[1]:.2f} / {wake[2]:.2f} | – | – | ≤ 1 | {'yes' if ok else 'NO'} |")
+    lines.append(f"| launcher GUI process wake-ups per second while idle | {wake[0]:.2f} / {wake[1]:.2f} / {wake[2]:.2f} "
+                 f"| – | – | ≤ 1 | {'yes' if ok else 'NO'} | – | – |")
     if win:
         ok = win["size"] <= 1.5 * 1024 * 1024
         verdicts.append(ok)
@@ -293,12 +321,16 @@ def chart(path, results):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     fig, axes = plt.subplots(1, 3, figsize=(11, 3.6))
+    kinds = [k for k in ("launcher", "chromium", "engine") if results.get(k)]
+    names = {"launcher": "launcher", "chromium": "chromium --app", "engine": "engine alone"}
+    colours = {"launcher": "#c8963e", "chromium": "#5b7db1", "engine": "#9a9a9a"}
     for ax, (key, label, unit, _) in zip(axes, FIGURES):
-        meds = [statistics.median(r[key] for r in results[k]) for k in ("launcher", "chromium")]
-        lows = [min(r[key] for r in results[k]) for k in ("launcher", "chromium")]
-        highs = [max(r[key] for r in results[k]) for k in ("launcher", "chromium")]
+        meds = [statistics.median(r[key] for r in results[k]) for k in kinds]
+        lows = [min(r[key] for r in results[k]) for k in kinds]
+        highs = [max(r[key] for r in results[k]) for k in kinds]
         err = [[m - lo for m, lo in zip(meds, lows)], [hi - m for m, hi in zip(meds, highs)]]
-        ax.bar(["launcher", "chromium --app"], meds, yerr=err, color=["#c8963e", "#5b7db1"], capsize=6)
+        ax.bar([names[k] for k in kinds], meds, yerr=err, color=[colours[k] for k in kinds], capsize=6)
+        ax.tick_params(axis="x", labelsize=8)
         ax.set_title(f"{label} ({unit})")
         ax.grid(axis="y", alpha=0.3)
     fig.suptitle("median, with min–max")
@@ -327,14 +359,20 @@ def main():
     ap.add_argument("--no-idle", action="store_true", help="skip the 20 s idle measurement")
     args = ap.parse_args()
     binary = args.build / "linux" / "ZenqoVarkon"
+    bare = args.build / "linux" / "tests" / "zv_bare_engine_view"
     xvfb, display = start_display()
     demo = DemoPlatform(args.domain)
-    results = {"launcher": [], "chromium": []}
+    results = {"launcher": [], "chromium": [], "engine": []}
+    runners = {"launcher": lambda idle: launcher_run(binary, demo, display, idle),
+               "chromium": lambda idle: chromium_run(demo, display, idle),
+               "engine": lambda idle: engine_run(bare, demo, display, idle)}
+    if not bare.exists():
+        log(f"{bare} is missing: no engine-alone figures")
+        del runners["engine"]
     try:
         for i in range(args.runs):
-            for kind in ("launcher", "chromium"):
-                r = launcher_run(binary, demo, display, not args.no_idle) if kind == "launcher" \
-                    else chromium_run(demo, display, not args.no_idle)
+            for kind, run in runners.items():
+                r = run(not args.no_idle)
                 results[kind].append(r)
                 log(f"run {i + 1} {kind}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()))
     finally:
