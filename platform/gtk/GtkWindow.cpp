@@ -351,8 +351,9 @@ bool TGtkWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int consta
 {
     TGObjectPtr<GdkPixbuf> picture = DecodePicture(png);
     if (!picture) return false;
-    FLayered = picture;
     FConstantAlpha = std::clamp(constantAlpha, 0, 255);
+    FLayered.reset(gdk_cairo_surface_create_from_pixbuf(picture.get(), 1, nullptr));
+    FLayeredOpaque.reset(OpaqueRegion(picture.get(), FConstantAlpha));
     FExStyle |= WinConst::WsExLayered;
     if (FWindow && !gtk_widget_get_realized(FWindow.get()))
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(FWindow.get())))
@@ -381,8 +382,8 @@ void TGtkWindow::ApplyShape()
 {
     if (!FWindow) return;
     cairo_region_t* region = nullptr;
-    if (FLayered) {
-        region = OpaqueRegion(FLayered.get(), FConstantAlpha);
+    if (FLayeredOpaque) {
+        region = cairo_region_copy(FLayeredOpaque.get());
     } else if (FColorKey) {
         // Only what is drawn on the transparent window takes input: its controls and browsers.
         region = cairo_region_create();
@@ -418,7 +419,7 @@ gboolean TGtkWindow::DrawThunk(GtkWidget*, cairo_t* cr, gpointer data)
     if (self->FLayered) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
         cairo_paint(cr);
-        gdk_cairo_set_source_pixbuf(cr, self->FLayered.get(), 0, 0);
+        cairo_set_source_surface(cr, self->FLayered.get(), 0, 0);
         cairo_paint_with_alpha(cr, self->FConstantAlpha / 255.0);
     } else if (self->FColorKey) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);

@@ -123,7 +123,16 @@ private:
     bool FVisible = false;
     bool FShapePending = false;
     bool FWithdrawn = false;                      // unmapped by a hide since its last show
-    TGObjectPtr<GdkPixbuf> FLayered;
+    // The layered picture, premultiplied once for drawing, and the part of it
+    // that takes input (its pixels that show).
+    struct TSurfaceRelease {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    struct TRegionRelease {
+        void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+    };
+    std::unique_ptr<cairo_surface_t, TSurfaceRelease> FLayered;
+    std::unique_ptr<cairo_region_t, TRegionRelease> FLayeredOpaque;
     int FConstantAlpha = 255;
 };
 
