@@ -185,16 +185,26 @@ def measure(name, argv, env, demo, idle=True):
         proc.wait(timeout=10)
 
 
-def launcher_run(binary, demo, display, idle):
+def webkit_run(name, argv, demo, display, idle):
+    """A WebKit program (the launcher, or the engine alone) in a fresh home, through the demo proxy."""
     home = Path(tempfile.mkdtemp(prefix="zv-bench-home."))
     env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / ".local/share"),
                XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
                DISPLAY=display, http_proxy=demo.proxy, no_proxy="localhost,127.0.0.1")
     env.pop("WAYLAND_DISPLAY", None)
     try:
-        return measure("launcher", [str(binary)], env, demo, idle)
+        return measure(name, argv, env, demo, idle)
     finally:
         shutil.rmtree(home, ignore_errors=True)
+
+
+def launcher_run(binary, demo, display, idle):
+    return webkit_run("launcher", [str(binary)], demo, display, idle)
+
+
+def engine_run(binary, demo, display, idle):
+    """The engine alone: one bare web view of the same page."""
+    return webkit_run("engine alone", [str(binary), demo.login_url], demo, display, idle)
 
 
 def chromium_run(demo, display, idle):
@@ -211,19 +221,6 @@ def chromium_run(demo, display, idle):
         return measure("chromium", argv, env, demo, idle)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
-
-
-def engine_run(binary, demo, display, idle):
-    """The engine alone: one bare web view of the same page, same proxy, fresh data."""
-    home = Path(tempfile.mkdtemp(prefix="zv-bench-engine."))
-    env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / ".local/share"),
-               XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
-               DISPLAY=display, http_proxy=demo.proxy, no_proxy="localhost,127.0.0.1")
-    env.pop("WAYLAND_DISPLAY", None)
-    try:
-        return measure("engine alone", [str(binary), demo.login_url], env, demo, idle)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
 
 
 # --- the Windows executable ---------------------------------------------------
