@@ -25,3 +25,12 @@ if(WIN32 AND TARGET zv_win_tests)
             $<TARGET_FILE:zv_win_tests> --gtest_color=no --gtest_filter=GameWindow.*)
   set_tests_properties(win32.gamewindow PROPERTIES LABELS wine TIMEOUT 300 ENVIRONMENT "ZV_WINDOW_MANAGER=jwm")
 endif()
+
+# The program installed by two starts from a downloads folder and removed by
+# "/uninst", in a throw-away prefix and home (tests/win32/install_uninstall.sh).
+if(WIN32 AND TARGET ZenqoVarkon)
+  add_test(NAME win32.setup
+    COMMAND xvfb-run -a -s "-screen 0 1366x768x24" ${CMAKE_SOURCE_DIR}/tests/win32/install_uninstall.sh
+            $<TARGET_FILE:ZenqoVarkon> ${CMAKE_BINARY_DIR}/setup-run)
+  set_tests_properties(win32.setup PROPERTIES LABELS wine TIMEOUT 400)
+endif()
