@@ -336,16 +336,27 @@ def chart(path, results):
 
 
 def start_display():
-    for n in range(90, 120):
-        if not Path(f"/tmp/.X{n}-lock").exists():
-            proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(50):
-                if Path(f"/tmp/.X11-unix/X{n}").exists():
-                    return proc, f":{n}"
-                time.sleep(0.1)
-            proc.kill()
-    raise RuntimeError("could not start Xvfb")
+    """A private Xvfb on a display number it picks itself (-displayfd)."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number.isdigit():
+        stop_display(proc)
+        raise RuntimeError("could not start Xvfb")
+    return proc, f":{number}"
+
+
+def stop_display(proc):
+    # A terminated Xvfb removes its lock file; a killed one would leave it behind.
+    proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
 
 
 def main():
@@ -374,7 +385,7 @@ def main():
                 log(f"run {i + 1} {kind}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()))
     finally:
         demo.stop()
-        xvfb.kill()
+        stop_display(xvfb)
     if args.no_idle:
         for rs in results.values():
             for r in rs:
