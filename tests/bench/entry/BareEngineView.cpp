@@ -1,6 +1,6 @@
 // The benchmark's floor: one window holding one web view of the address given
-// and nothing else, drawn the way the launcher draws pages (no accelerated
-// compositing) and going through the same proxy. What it costs is what the
+// and nothing else, set up the way the launcher sets up its pages (no
+// accelerated compositing, no GL in GDK) and going through the same proxy. What it costs is what the
 // engine itself costs; the launcher's figures are compared with it.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,6 +12,7 @@ int main(int argc, char** argv)
         return 2;
     }
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) {
         g_printerr("cannot open display\n");
         return 1;
@@ -27,7 +28,10 @@ int main(int argc, char** argv)
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 632, 368);
-    GtkWidget* view = webkit_web_view_new_with_context(context);
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    g_object_unref(settings);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
