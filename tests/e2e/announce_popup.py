@@ -32,8 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
-import road  # noqa: E402
-from launcher_road import TLauncher  # noqa: E402
+from launcher_road import run_case  # noqa: E402
 from road import RoadError, wait_until  # noqa: E402
 
 POPUP_TITLE = "Zenqo公告"
@@ -165,24 +164,7 @@ def main():
     for old in os.listdir(shots):
         if old.endswith(".png"):
             os.remove(os.path.join(shots, old))
-    try:
-        with road.Platform() as platform, road.Desktop() as desk:
-            t = TLauncher(platform, desk, os.path.abspath(args.launcher), shots)
-            try:
-                case_announce(t, args.fetch_timeout)
-            except RoadError:
-                try:
-                    t.shot("failure")
-                except RoadError:
-                    pass
-                raise
-            finally:
-                t.stop()
-    except RoadError as e:
-        print(f"FAILED (announce): {e}", file=sys.stderr)
-        return 1
-    print("passed: announce")
-    return 0
+    return run_case("announce", lambda t: case_announce(t, args.fetch_timeout), args.launcher, shots)
 
 
 if __name__ == "__main__":

@@ -354,11 +354,18 @@ def main():
     args = ap.parse_args()
     shots = args.shots or tempfile.mkdtemp(prefix=f"zv-e2e-{args.case}-")
     os.makedirs(shots, exist_ok=True)
+    cases = {"road": case_road, "tray": case_tray, "pair": case_pair}
+    return run_case(args.case, cases[args.case], args.launcher, shots)
+
+
+def run_case(name, case, launcher, shots):
+    """Runs case(TLauncher) on a private desktop against the demo platform;
+    a failure leaves a picture of the screen. Returns the exit status."""
     try:
         with road.Platform() as platform, road.Desktop() as desk:
-            t = TLauncher(platform, desk, os.path.abspath(args.launcher), shots)
+            t = TLauncher(platform, desk, os.path.abspath(launcher), shots)
             try:
-                {"road": case_road, "tray": case_tray, "pair": case_pair}[args.case](t)
+                case(t)
             except RoadError:
                 try:
                     t.shot("failure")
@@ -368,9 +375,9 @@ def main():
             finally:
                 t.stop()
     except RoadError as e:
-        print(f"FAILED ({args.case}): {e}", file=sys.stderr)
+        print(f"FAILED ({name}): {e}", file=sys.stderr)
         return 1
-    print(f"passed: {args.case}")
+    print(f"passed: {name}")
     return 0
 
 
