@@ -54,7 +54,7 @@ HWND ChildOfClass(HWND parent, const wchar_t* className)
 TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory;
+    TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
     const TRect bounds = TRect::FromSize(367, 97, 632, 368);
     std::unique_ptr<IBrowser> browser = factory.NewBrowserIn(parent.Get(), bounds, BrowserSettings::Login);
     auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
@@ -123,7 +123,7 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
 {
     for (bool cancel : {true, false}) {
         TBrowserTestWindow parent;
-        TWinBrowserFactory factory;
+        TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
         std::unique_ptr<IBrowser> browser =
             factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 400, 300), BrowserSettings::GameFrame);
         ASSERT_NE(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
@@ -160,7 +160,7 @@ TEST(BrowserHost, TheFactoryBringsTheOleItsBrowsersNeed)
         HWND parent = CreateWindowExW(0, L"ZvOleThreadParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                                       nullptr, windowClass.hInstance, nullptr);
         {
-            TWinBrowserFactory factory;
+            TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
             std::unique_ptr<IBrowser> browser =
                 factory.NewBrowserIn(parent, TRect::FromSize(0, 0, 300, 200), BrowserSettings::Login);
             hosted = dynamic_cast<TWebBrowserHost*>(browser.get()) != nullptr;
@@ -195,7 +195,7 @@ TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowserAndForgottenAfterTheLast
 
     {
         TBrowserTestWindow parent;
-        TWinBrowserFactory factory;
+        TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
         std::unique_ptr<IBrowser> browser =
             factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 200, 100), BrowserSettings::Announcement);
         size = sizeof mode;
@@ -261,6 +261,23 @@ TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
 
     browser.reset();
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST(BrowserHost, WithoutItsHtmlEngineTheControlIsNotHostedAndTheMessageTakesThePage)
+{
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory(CLSID_WebBrowser, &MissingEngine);
+    std::unique_ptr<IBrowser> browser =
+        factory.NewBrowserIn(parent.Get(), TRect::FromSize(10, 20, 300, 200), BrowserSettings::Login);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
+    HWND window = reinterpret_cast<HWND>(browser->Handle());
+    EXPECT_EQ(ChildOfClass(window, L"Shell Embedding"), nullptr);
+    HWND text = ChildOfClass(window, L"Static");
+    ASSERT_NE(text, nullptr);
+    wchar_t shown[512] = {};
+    GetWindowTextW(text, shown, 512);
+    EXPECT_STREQ(shown, UnavailableBrowserText);
 }
 
 } // namespace

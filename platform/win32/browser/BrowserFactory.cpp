@@ -1,6 +1,7 @@
 #include "platform/win32/browser/ControlHeaders.h"
 #include "platform/win32/browser/BrowserFactory.h"
 
+#include "platform/win32/ComPtr.h"
 #include "platform/win32/browser/BrowserEmulation.h"
 #include "platform/win32/browser/UnavailableBrowser.h"
 #include "platform/win32/browser/WebBrowserHost.h"
@@ -19,9 +20,24 @@ std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowser(IWindow& parent, const 
     return NewBrowserIn(reinterpret_cast<HWND>(parent.Handle()), bounds, settings);
 }
 
+bool TWinBrowserFactory::PageEngineAvailable()
+{
+    if (!FCheckPageEngine)
+        return true;
+    if (FPageEngineFound < 0) {
+        TComPtr<IClassFactory> factory;
+        const HRESULT result =
+            CoGetClassObject(FPageEngine, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid());
+        FPageEngineFound = SUCCEEDED(result) && factory ? 1 : 0;
+    }
+    return FPageEngineFound == 1;
+}
+
 std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowserIn(HWND parent, const TRect& bounds,
                                                            const TBrowserSettings& settings)
 {
+    if (!PageEngineAvailable())
+        return NewUnavailableBrowser(parent, bounds);
     // The control reads the document mode when it starts its engine.
     if (!FEmulationWritten)
         FEmulationWritten = WriteBrowserEmulation();

@@ -19,8 +19,10 @@ public:
         if (!FHost)
             return;
         int dpi = ZvDpiForWindow(FHost.Get());
+        // Asked for with the Chinese character set, so that where this face is
+        // missing the font mapper still picks one that has the message's glyphs.
         FFont.Reset(CreateFontW(-MulDiv(TextPointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei"));
         FText.Reset(CreateWindowExW(0, L"STATIC", UnavailableBrowserText, WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0,
                                     0, FHost.Get(), nullptr, GetModuleHandleW(nullptr), nullptr));
