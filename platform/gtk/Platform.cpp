@@ -16,12 +16,12 @@ class TPlatform final : public IPlatform {
 public:
     TPlatform(int argc, char** argv) : FSystem(CreateSystemServices(argc, argv))
     {
-        // Once per process; without a display the program still runs its
-        // non-window modes (message boxes then go to the terminal).
         // Nothing here draws with OpenGL (pages are drawn without accelerated
         // compositing), so GDK need not load the GL driver at start-up, which
         // takes longer than the rest of its set-up. A value the user set wins.
         g_setenv("GDK_GL", "disable", FALSE);
+        // Once per process; without a display the program still runs its
+        // non-window modes (message boxes then go to the terminal).
         gtk_init_check(&argc, &argv);
         FPorts.Shortcuts = &FShortcuts;
         FPorts.Processes = &FProcesses;

@@ -24,13 +24,13 @@ bool TWinBrowserFactory::PageEngineAvailable()
 {
     if (!FCheckPageEngine)
         return true;
-    if (FPageEngineFound < 0) {
+    if (!FPageEngineFound) {
         TComPtr<IClassFactory> factory;
         const HRESULT result =
             CoGetClassObject(FPageEngine, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid());
-        FPageEngineFound = SUCCEEDED(result) && factory ? 1 : 0;
+        FPageEngineFound = SUCCEEDED(result) && factory;
     }
-    return FPageEngineFound == 1;
+    return *FPageEngineFound;
 }
 
 std::unique_ptr<IBrowser> TWinBrowserFactory::NewBrowserIn(HWND parent, const TRect& bounds,

@@ -6,6 +6,7 @@
 #include "browser/IBrowser.h"
 
 #include <memory>
+#include <optional>
 
 #include "platform/win32/browser/BrowserKeyRouter.h"
 #include "platform/win32/browser/OleSession.h"
@@ -45,7 +46,7 @@ private:
     CLSID FEngine;
     CLSID FPageEngine;
     bool FCheckPageEngine;
-    int FPageEngineFound = -1;                  // not looked for yet
+    std::optional<bool> FPageEngineFound;       // empty until looked for
     bool FEmulationWritten = false;
     std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
 };
