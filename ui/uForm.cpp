@@ -4,7 +4,9 @@
 
 #include "common/TextUtf8.h"
 #include "platform/IDialogs.h"
+#include "platform/ITray.h"
 #include "platform/IWindow.h"
+#include "platform/WinConst.h"
 
 TForm::TForm(const TUiContext& context, const TWindowParams& params)
     : FContext(context), FWindow(context.Ports.Windows->NewWindow(params, *this))
@@ -25,4 +27,17 @@ void TForm::RunHandler(const std::function<void()>& handler)
 void TForm::OnSysCommand(std::uint32_t wParam, std::uint32_t lParam)
 {
     FWindow->DefaultSysCommand(wParam, lParam);
+}
+
+bool TForm::SysCommandHandledOutsideTray(std::uint32_t wParam, std::uint32_t lParam)
+{
+    if (wParam != SC_TOTRAY) {
+        FWindow->DefaultSysCommand(wParam, lParam);
+        return true;
+    }
+    if (!Ports().Tray->HostAvailable()) {
+        FWindow->SetState(TWindowState::Minimized);
+        return true;
+    }
+    return false;
 }

@@ -29,6 +29,12 @@ protected:
 
     const TPorts& Ports() const { return FContext.Ports; }
 
+    // The common part of a window's handling of the to-tray system command:
+    // any other command gets the default handling, and where no tray host
+    // could bring a hidden window back the window is minimised instead. True
+    // when the command was dealt with here and the window stays out of the tray.
+    bool SysCommandHandledOutsideTray(std::uint32_t wParam, std::uint32_t lParam);
+
     const TUiContext& FContext;
     std::unique_ptr<IWindow> FWindow;
 };

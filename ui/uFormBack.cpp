@@ -137,15 +137,8 @@ std::uintptr_t TFormBack::HideTimerId() const
 
 void TFormBack::WMSysCommand(std::uint32_t wParam, std::uint32_t lParam)
 {
-    if (wParam != SC_TOTRAY) {
-        FWindow->DefaultSysCommand(wParam, lParam);
+    if (SysCommandHandledOutsideTray(wParam, lParam))
         return;
-    }
-    if (!Ports().Tray->HostAvailable()) {
-        // Nothing could bring a hidden window back: minimise to the taskbar instead.
-        FWindow->SetState(TWindowState::Minimized);
-        return;
-    }
     FWindow->SetExStyle(IntoTrayExStyle(FWindow->ExStyle()));
     FWindow->SetState(TWindowState::Minimized);
     Ports().Tray->Add(*FWindow, MakeTrayIconRecord());

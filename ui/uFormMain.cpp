@@ -249,15 +249,8 @@ void TFormMain::imgCloseClick()
 
 void TFormMain::WMSysCommand(std::uint32_t wParam, std::uint32_t lParam)
 {
-    if (wParam != SC_TOTRAY) {
-        FWindow->DefaultSysCommand(wParam, lParam);
+    if (SysCommandHandledOutsideTray(wParam, lParam))
         return;
-    }
-    if (!Ports().Tray->HostAvailable()) {
-        // Nothing could bring a hidden window back: minimise to the taskbar instead.
-        FWindow->SetState(TWindowState::Minimized);
-        return;
-    }
     Ports().Tray->Add(*FWindow, MakeTrayIconRecord());
     FInTray = true;
     FWindow->RawShow(TRawShow::Hide);
