@@ -8,6 +8,7 @@
 #include "common/CommandLine.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
+#include "platform/win32/ModulePath.h"
 #include "platform/win32/WinHttpClient.h"
 #include "platform/win32/WinTrustVerifier.h"
 #include "platform/win32/Win32Files.h"
@@ -17,19 +18,7 @@ namespace {
 
 class TWin32CommandLine final : public ICommandLine {
 public:
-    // GetModuleFileNameW of the running module.
-    std::wstring ExecutablePath() const override
-    {
-        std::vector<wchar_t> buffer(MAX_PATH);
-        for (;;) {
-            const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-            if (n == 0)
-                return {};
-            if (n < buffer.size())
-                return std::wstring(buffer.data(), n);
-            buffer.resize(buffer.size() * 2);
-        }
-    }
+    std::wstring ExecutablePath() const override { return RunningModulePath(); }
     // GetCommandLineW split by our rules, without the program.
     // VS_FIXEDFILEINFO of the running module.
     std::optional<TFileVersion> ExecutableVersion() const override

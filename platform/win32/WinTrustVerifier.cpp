@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/win32/ModulePath.h"
 #include "platform/win32/SystemHandles.h"
 
 namespace {
@@ -52,19 +53,6 @@ std::optional<std::vector<BYTE>> VerifiedSigner(const std::wstring& path, HANDLE
     return subject;
 }
 
-std::wstring RunningExecutable()
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return {};
-        if (n < buffer.size())
-            return std::wstring(buffer.data(), n);
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 TFileHandle OpenLocked(const std::wstring& path)
 {
     return TFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -90,7 +78,7 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     if (!signer)
         return nullptr;
     // A signed program accepts updates from its own publisher only.
-    const std::wstring reference = FReferenceFile.empty() ? RunningExecutable() : FReferenceFile;
+    const std::wstring reference = FReferenceFile.empty() ? RunningModulePath() : FReferenceFile;
     TFileHandle referenceFile(::CreateFileW(reference.c_str(), GENERIC_READ,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

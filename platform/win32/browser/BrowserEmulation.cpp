@@ -6,23 +6,14 @@
 
 #include "common/AsciiCase.h"
 #include "common/uPublicUnit.h"
+#include "platform/win32/ModulePath.h"
 
 namespace {
 
 std::wstring RunningFileName()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring path = RunningModulePath();
+    const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
