@@ -11,6 +11,15 @@ option(ZV_ANNOUNCEMENTS_ENABLED "Run the announcement worker" OFF)
 # Ed25519 public key (64 hex digits) that Linux update downloads must be signed
 # with. Empty: every update is refused.
 set(ZV_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key trusted for updates (Linux)")
+# SHA-256 thumbprints (64 hex digits each, comma-separated; blanks and colons
+# between the digits allowed) of the signing certificates Windows updates may
+# carry. Empty: the running program's own signing certificate; an unsigned
+# program with no thumbprint refuses every update.
+set(ZV_UPDATE_PUBLISHER "" CACHE STRING "SHA-256 thumbprints of the certificates Windows updates must be signed with")
+string(REGEX REPLACE "[ \t:]" "" zv_publisher_digits "${ZV_UPDATE_PUBLISHER}")
+if(NOT zv_publisher_digits STREQUAL "" AND NOT zv_publisher_digits MATCHES "^[0-9A-Fa-f]{64}(,[0-9A-Fa-f]{64})*$")
+  message(FATAL_ERROR "ZV_UPDATE_PUBLISHER: each thumbprint must be 64 hexadecimal digits, separated by commas")
+endif()
 option(ZV_BUILD_TESTS "Build the tests" ON)
 option(ZV_SANITIZERS "Also build the unit tests with AddressSanitizer and UBSan" OFF)
 

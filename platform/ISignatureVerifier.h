@@ -1,10 +1,12 @@
 // Whether a downloaded executable comes from the publisher this build trusts.
 //
-// Windows: the Authenticode signature inside the file (WinVerifyTrust); when
-// the running executable is itself signed, the new one must carry the same
-// publisher. Linux: a detached Ed25519 signature, fetched from the file's
-// address + ".sig", over the file's bytes, checked against the key the build
-// trusts (none: every file is refused).
+// Windows: the Authenticode signature inside the file (WinVerifyTrust), made
+// with a certificate whose SHA-256 thumbprint the build pins
+// (ZV_UPDATE_PUBLISHER), or else with the running executable's own signing
+// certificate; an unsigned program without pins accepts nothing. Linux: a
+// detached Ed25519 signature, fetched from the file's address + ".sig", over
+// the file's bytes, checked against the key the build trusts (none: every
+// file is refused).
 #pragma once
 
 #include <cstdint>
@@ -12,10 +14,15 @@
 #include <span>
 #include <string>
 
-// Keeps a verified file from being changed while it lives.
+// A verified file, kept from being changed, replaced or removed by anyone
+// while it lives.
 class IVerifiedFile {
 public:
     virtual ~IVerifiedFile() = default;
+    // Gives the file the name target (a file already there is replaced),
+    // still held; false when it cannot, and then nothing under target is
+    // this file.
+    virtual bool MoveTo(const std::wstring& target) = 0;
 };
 
 class ISignatureVerifier {

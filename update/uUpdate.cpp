@@ -1,10 +1,13 @@
 #include "update/uUpdate.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "common/CommandLine.h"
+#include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
@@ -21,9 +24,44 @@ namespace {
 
 constexpr const wchar_t* VersionCopySuffix = L".ini";
 constexpr const wchar_t* UpdateSuffix = L"_update.exe";
+constexpr const wchar_t* DownloadMark = L".~";
 constexpr int VersionBufferChars = 2048;
+// 新版本启动失败，请稍后重试!  (the new version could not be started, please try again later)
+constexpr const wchar_t* UpdateStartFailedText =
+    L"\u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
 constexpr int HandOverAttempts = 50;
 constexpr auto HandOverPause = std::chrono::milliseconds(100);
+
+// The name a download is written to before it is checked: P + "_update.exe"
+// + ".~<process id>.download", beside the running executable.
+std::wstring DownloadName(const std::wstring& exePath, std::uint32_t processId)
+{
+    return exePath + UpdateSuffix + DownloadMark + std::to_wstring(processId) + L".download";
+}
+
+// Removes the downloads (and their writers' temporaries) that earlier runs
+// left when they ended before the file was checked and named; those of a
+// process that still runs are its own business.
+void RemoveStaleDownloads(const TPorts& ports, const std::wstring& exePath)
+{
+    const std::wstring folder = ExtractFilePath(exePath);
+    const std::wstring prefix = ExtractFileName(exePath) + UpdateSuffix + DownloadMark;
+    std::set<std::uint32_t> running = {ports.Processes->CurrentProcessId()};
+    if (const auto snapshot = ports.Processes->Snapshot())
+        for (const TProcessEntry& process : *snapshot)
+            running.insert(process.Id);
+    for (const TDirEntry& entry : ports.Files->List(folder, prefix + L"*")) {
+        if (entry.IsDirectory && !entry.IsLink)
+            continue;
+        const std::wstring rest = entry.Name.substr(std::min(prefix.size(), entry.Name.size()));
+        const std::wstring digits = rest.substr(0, rest.find(L'.'));
+        const bool numbered = !digits.empty() && digits.size() <= 10 &&
+                              digits.find_first_not_of(L"0123456789") == std::wstring::npos;
+        if (numbered && running.count(static_cast<std::uint32_t>(std::stoull(digits))))
+            continue;
+        ports.Files->RemoveFile(folder + entry.Name);
+    }
+}
 
 // A file error as the framework reports it.
 class TFileError : public std::runtime_error {
@@ -85,22 +123,34 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         signature = std::move(fetched.Body);
     }
 
+    // The download gets the name that is started only once it has been
+    // checked: a run that ends in between leaves a temporary, never an
+    // unchecked program under that name.
     const std::wstring newExe = exePath + UpdateSuffix;
-    WriteFileOrThrow(ports, newExe, download.Body, true);
+    const std::wstring temporary = DownloadName(exePath, ports.Processes->CurrentProcessId());
+    WriteFileOrThrow(ports, temporary, download.Body, true);
     download.Body.clear();
     download.Body.shrink_to_fit();
 
-    std::unique_ptr<IVerifiedFile> verified = ports.Signatures->OpenVerified(newExe, signature);
-    if (!verified) {
-        ports.Files->RemoveFile(newExe);
+    std::unique_ptr<IVerifiedFile> verified = ports.Signatures->OpenVerified(temporary, signature);
+    if (!verified || !verified->MoveTo(newExe)) {
+        verified.reset();
+        ports.Files->RemoveFile(temporary);
         return TUpdateOutcome::Failed;
     }
     TStartRequest start;
     start.Program = newExe;
     start.Arguments = {UpdateVersionSwitch};
     start.Flags = StartNewProcessGroup;
-    ports.Processes->Start(start);
+    const bool started = ports.Processes->Start(start) != 0;
     verified.reset();
+    if (!started) {
+        // Ending now would leave the player with nothing, and every later
+        // start would download again: the file goes and this program runs on.
+        ports.Files->RemoveFile(newExe);
+        ports.Dialogs->ShowMessage(UpdateStartFailedText);
+        return TUpdateOutcome::NoUpdate;
+    }
 
     if (hooks.CloseLoginWindow)
         hooks.CloseLoginWindow();
@@ -192,6 +242,11 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
 {
     try {
         const std::wstring exePath = ports.CommandLine->ExecutablePath();
+        RemoveStaleDownloads(ports, exePath);
+        // A program started by the previous one to take its place finishes
+        // that hand-over; checking again could start update after update.
+        if (IsUpdateVersionStart(ports.CommandLine->Arguments()))
+            return TUpdateOutcome::NoUpdate;
         std::unique_ptr<IHttpSession> session = ports.Http->NewSession();
         THttpResult document =
             Fetch(ports, *session, settings.VersionUrl.empty() ? VersionIniUrl : settings.VersionUrl,

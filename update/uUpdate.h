@@ -9,7 +9,8 @@
 #include "platform/Ports.h"
 
 enum class TUpdateOutcome {
-    NoUpdate,       // no newer version: the login window's creation goes on
+    NoUpdate,       // no newer version, a run that finishes a hand-over, or a new version that could
+                    // not be started (its file is removed): the login window's creation goes on
     UpdateStarted,  // the new executable was started; the application has been told to end
     Failed,         // the creation step ends here (no hand-over, no further set-up)
 };
@@ -38,7 +39,8 @@ public:
 // Fetches the version document; when it names a newer version, tells the
 // user, stops the announcement worker, downloads, verifies and starts the new
 // executable with "updateversion", closes the login window and ends the
-// application. The requests run off the GUI thread while it keeps serving its
+// application. A process started with "updateversion" checks nothing: it only
+// finishes the hand-over. Downloads that ended runs left are removed first. The requests run off the GUI thread while it keeps serving its
 // messages. Never throws: an error the framework would report (a file that
 // cannot be written, a version that is not a number) is shown with
 // IDialogs::ShowError and gives Failed.

@@ -13,12 +13,32 @@
 
 namespace {
 
+// A verified file: read-only and kept open.
 class TOpenFile final : public IVerifiedFile {
 public:
-    explicit TOpenFile(TUniqueFd fd) : FFd(std::move(fd)) {}
+    TOpenFile(TUniqueFd fd, std::string path) : FFd(std::move(fd)), FPath(std::move(path)) {}
+
+    // Renamed by its path; the name then counts only when it leads to the
+    // very file that was checked (same device and inode).
+    bool MoveTo(const std::wstring& target) override
+    {
+        const std::string to = ToUtf8(target);
+        if (::rename(FPath.c_str(), to.c_str()) != 0)
+            return false;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(FFd.Get(), &held) == 0 && ::lstat(to.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            FPath = to;
+            return true;
+        }
+        ::unlink(to.c_str());
+        return false;
+    }
 
 private:
     TUniqueFd FFd;
+    std::string FPath;
 };
 
 bool ReadAllFrom(int fd, std::vector<unsigned char>& bytes)
@@ -58,7 +78,8 @@ std::unique_ptr<IVerifiedFile> TSodiumVerifier::OpenVerified(const std::wstring&
 {
     if (!FKey || detachedSignature.size() != crypto_sign_BYTES)
         return nullptr;
-    TUniqueFd fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const std::string name = ToUtf8(path);
+    TUniqueFd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
         (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -71,5 +92,5 @@ std::unique_ptr<IVerifiedFile> TSodiumVerifier::OpenVerified(const std::wstring&
         return nullptr;
     if (crypto_sign_verify_detached(detachedSignature.data(), bytes.data(), bytes.size(), FKey->data()) != 0)
         return nullptr;
-    return std::make_unique<TOpenFile>(std::move(fd));
+    return std::make_unique<TOpenFile>(std::move(fd), name);
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "BuildConfig.h"
+
 #include "common/CommandLine.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
@@ -90,7 +92,7 @@ private:
     TWin32CommandLine FCommandLine;
     TWin32Clock FClock;
     TWinHttpClient FHttp;
-    TWinTrustSignatures FSignatures;
+    TWinTrustSignatures FSignatures{BuildConfig::UpdatePublisher};
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
-#include <optional>
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/win32/ModulePath.h"
@@ -13,17 +14,45 @@
 
 namespace {
 
-class TOpenFile final : public IVerifiedFile {
+// A verified file, held open with read and delete access and shared for
+// reading only: nobody can write, replace, rename or remove it meanwhile.
+class THeldFile final : public IVerifiedFile {
 public:
-    explicit TOpenFile(TFileHandle file) : FFile(std::move(file)) {}
+    explicit THeldFile(TFileHandle file) : FFile(std::move(file)) {}
+
+    // Renamed through the held handle, so that the name is given to exactly
+    // the file that was checked.
+    bool MoveTo(const std::wstring& target) override
+    {
+        const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+        std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        info->ReplaceIfExists = TRUE;
+        info->RootDirectory = nullptr;
+        info->FileNameLength = static_cast<DWORD>(nameBytes);
+        std::copy(target.begin(), target.end(), info->FileName);
+        return ::SetFileInformationByHandle(FFile.Get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size())) !=
+               FALSE;
+    }
 
 private:
     TFileHandle FFile;
 };
 
-// The subject name of a file's verified signer, as encoded bytes; nothing
-// when the file carries no valid signature.
-std::optional<std::vector<BYTE>> VerifiedSigner(const std::wstring& path, HANDLE file)
+std::optional<TThumbprint> CertificateThumbprint(const CERT_CONTEXT& certificate)
+{
+    TThumbprint thumbprint {};
+    DWORD size = static_cast<DWORD>(thumbprint.size());
+    if (!::CryptHashCertificate2(L"SHA256", 0, nullptr, certificate.pbCertEncoded, certificate.cbCertEncoded,
+                                 thumbprint.data(), &size) ||
+        size != thumbprint.size())
+        return std::nullopt;
+    return thumbprint;
+}
+
+// The thumbprint of the leaf certificate of a file's verified signer;
+// nothing when the file carries no valid signature.
+std::optional<TThumbprint> VerifiedSigner(const std::wstring& path, HANDLE file)
 {
     WINTRUST_FILE_INFO fileInfo {};
     fileInfo.cbStruct = sizeof fileInfo;
@@ -38,30 +67,39 @@ std::optional<std::vector<BYTE>> VerifiedSigner(const std::wstring& path, HANDLE
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG status = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    std::optional<std::vector<BYTE>> subject;
+    std::optional<TThumbprint> thumbprint;
     if (status == ERROR_SUCCESS) {
         CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(data.hWVTStateData);
         CRYPT_PROVIDER_SGNR* signer = provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
         CRYPT_PROVIDER_CERT* cert = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
-        if (cert != nullptr && cert->pCert != nullptr) {
-            const CERT_NAME_BLOB& name = cert->pCert->pCertInfo->Subject;
-            subject = std::vector<BYTE>(name.pbData, name.pbData + name.cbData);
-        }
+        if (cert != nullptr && cert->pCert != nullptr)
+            thumbprint = CertificateThumbprint(*cert->pCert);
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    return subject;
+    return thumbprint;
 }
 
-TFileHandle OpenLocked(const std::wstring& path)
+TFileHandle OpenShared(const std::wstring& path)
 {
-    return TFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    return TFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 } // namespace
 
-TWinTrustSignatures::TWinTrustSignatures(std::wstring referenceFile) : FReferenceFile(std::move(referenceFile)) {}
+std::optional<TThumbprint> VerifiedSignerThumbprint(const std::wstring& path)
+{
+    const TFileHandle file = OpenShared(path);
+    if (!file.Valid())
+        return std::nullopt;
+    return VerifiedSigner(path, file.Get());
+}
+
+TWinTrustSignatures::TWinTrustSignatures(std::wstring_view publisherPins, std::wstring referenceFile)
+    : FPins(ParsePublisherPins(publisherPins)), FReferenceFile(std::move(referenceFile))
+{
+}
 
 std::wstring TWinTrustSignatures::DetachedSignatureUrl(const std::wstring&) const
 {
@@ -71,21 +109,21 @@ std::wstring TWinTrustSignatures::DetachedSignatureUrl(const std::wstring&) cons
 std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstring& path,
                                                                   std::span<const std::uint8_t>)
 {
-    TFileHandle file = OpenLocked(path);
+    if (!FPins)
+        return nullptr;
+    std::vector<TThumbprint> accepted = *FPins;
+    if (accepted.empty()) {
+        const auto own = VerifiedSignerThumbprint(FReferenceFile.empty() ? RunningModulePath() : FReferenceFile);
+        if (!own)
+            return nullptr;   // an unsigned program without pins trusts nobody
+        accepted.push_back(*own);
+    }
+    TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         return nullptr;
     const auto signer = VerifiedSigner(path, file.Get());
-    if (!signer)
+    if (!signer || std::find(accepted.begin(), accepted.end(), *signer) == accepted.end())
         return nullptr;
-    // A signed program accepts updates from its own publisher only.
-    const std::wstring reference = FReferenceFile.empty() ? RunningModulePath() : FReferenceFile;
-    TFileHandle referenceFile(::CreateFileW(reference.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!referenceFile.Valid())
-        return nullptr;
-    const auto own = VerifiedSigner(reference, referenceFile.Get());
-    if (own && *own != *signer)
-        return nullptr;
-    return std::make_unique<TOpenFile>(std::move(file));
+    return std::make_unique<THeldFile>(std::move(file));
 }

@@ -43,14 +43,16 @@ class TRecordingProcesses final : public IProcesses {
 public:
     explicit TRecordingProcesses(TUpdateEvents& events) : FEvents(events) {}
     std::vector<TStartRequest> Started;
+    std::optional<std::vector<TProcessEntry>> Running;   // the snapshot; none: it cannot be taken
+    std::uint32_t StartResult = 42;                      // 0: the program cannot be started
     std::uint32_t CurrentProcessId() const override { return 1; }
-    std::optional<std::vector<TProcessEntry>> Snapshot() const override { return std::nullopt; }
+    std::optional<std::vector<TProcessEntry>> Snapshot() const override { return Running; }
     bool Terminate(std::uint32_t, std::uint32_t) override { return false; }
     std::uint32_t Start(const TStartRequest& request) override
     {
         FEvents.Log.push_back(L"start " + ExtractFileName(request.Program));
         Started.push_back(request);
-        return 42;
+        return StartResult;
     }
     std::vector<std::uint8_t> EncodeScript(const std::wstring&) const override { return {}; }
     std::uint32_t StartScript(const std::wstring&, unsigned) override { return 0; }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/IFileSystem.h"
 #include "platform/IHttpClient.h"
 #include "platform/IKnownFolders.h"
+#include "platform/Ports.h"
 #include "platform/SystemServices.h"
 #include "platform/gtk/SodiumVerifier.h"
 #include "update/uUpdate.h"
@@ -134,13 +136,16 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
         settings.ExecutableUrl = Server.Url(c.Program);
         settings.VersionLimits.TotalTimeout = 5s;
         settings.ExecutableLimits.StallTimeout = 5s;
+        // What a launcher killed during an earlier download left behind.
+        const std::string left = exe + "_update.exe.~4194305.download";
+        ASSERT_TRUE(Ports.Files->WriteAll(FromUtf8(left), {'M', 'Z'}));
 
         EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), c.Outcome) << c.What;
         EXPECT_EQ(processes.Started.size(), c.Started ? 1u : 0u) << c.What;
         EXPECT_FALSE(Ports.Files->FileExists(FromUtf8(exe + ".ini"))) << c.What;
         const std::wstring update = FromUtf8(exe + "_update.exe");
         EXPECT_EQ(Ports.Files->FileExists(update), c.Started) << c.What << ": a refused download leaves nothing";
-        // Only the program and its own temporary names could be in the folder.
+        // Only the program and its own temporary names could be in the folder; none stays.
         EXPECT_EQ(Ports.Files->List(FromUtf8(Dir), L"vk*").size(), c.Started ? 1u : 0u) << c.What;
         if (c.Started) {
             struct stat st {};
@@ -153,6 +158,38 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
             Ports.Files->RemoveFile(update);
         }
     }
+}
+
+TEST_F(TLinuxUpdate, ASignedDownloadTheSystemCannotStartIsRemoved)
+{
+    ASSERT_TRUE(Server.Running());
+    // The server's program is not one this system runs (it starts with "MZ"):
+    // the real process port fails to start it.
+    const auto platform = CreatePlatform(0, nullptr);
+    TUpdateEvents events;
+    TRecordingDispatcher dispatcher(events);
+    TRecordingDialogs dialogs(events);
+    TRecordingApplication application(events);
+    TSettableCommandLine commandLine;
+    TSodiumVerifier verifier(Server.PublicKeyHex());
+    const std::string exe = Dir + "/vk";
+    commandLine.Path = FromUtf8(exe);
+    TPorts ports = Ports;
+    ports.Dispatcher = &dispatcher;
+    ports.Processes = platform->Ports().Processes;
+    ports.Dialogs = &dialogs;
+    ports.Application = &application;
+    ports.CommandLine = &commandLine;
+    ports.Signatures = &verifier;
+    TUpdateSettings settings;
+    settings.VersionUrl = Server.Url("/doc/1.2.0.1");
+    settings.ExecutableUrl = Server.Url("/exe/good");
+
+    EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), TUpdateOutcome::NoUpdate);
+    EXPECT_TRUE(Ports.Files->List(FromUtf8(Dir), L"vk*").empty()) << "no file is left to start next time";
+    ASSERT_FALSE(events.Log.empty());
+    EXPECT_EQ(events.Log.back().rfind(L"message ", 0), 0u);
+    EXPECT_EQ(std::count(events.Log.begin(), events.Log.end(), L"terminate"), 0) << "the program runs on";
 }
 
 } // namespace

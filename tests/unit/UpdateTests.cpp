@@ -78,16 +78,30 @@ public:
                                                 std::span<const std::uint8_t> signature) override
     {
         FEvents.Log.push_back(L"verify " + ExtractFileName(path) + L" sig " + std::to_wstring(signature.size()));
+        for (const auto& [name, bytes] : FFiles.Files)
+            if (name.ends_with(L"_update.exe"))
+                FEvents.Log.push_back(L"an unchecked file already has the name that is started");
         const auto bytes = FFiles.ReadAll(path);
         if (!bytes || std::string(bytes->begin(), bytes->end()) != GoodBytes)
             return nullptr;
         struct TLock final : IVerifiedFile {
-            explicit TLock(TUpdateEvents& e) : Events(e) {}
-            ~TLock() override { Events.Log.push_back(L"unlock"); }
-            TUpdateEvents& Events;
+            TLock(TSignatures& owner, std::wstring path) : Owner(owner), Path(std::move(path)) {}
+            ~TLock() override { Owner.FEvents.Log.push_back(L"unlock"); }
+            bool MoveTo(const std::wstring& target) override
+            {
+                Owner.FEvents.Log.push_back(L"move to " + ExtractFileName(target));
+                if (Owner.MoveFails)
+                    return false;
+                Owner.FFiles.Files[target] = Owner.FFiles.Files[Path];
+                Owner.FFiles.Files.erase(Path);
+                return true;
+            }
+            TSignatures& Owner;
+            std::wstring Path;
         };
-        return std::make_unique<TLock>(FEvents);
+        return std::make_unique<TLock>(*this, path);
     }
+    bool MoveFails = false;
 
 private:
     TUpdateEvents& FEvents;
@@ -248,7 +262,8 @@ TEST_F(TUpdateFixture, NewerVersionIsDownloadedVerifiedAndStarted)
         L"message " + Newest + L"1.2.0.1" + Updating,
         L"release popups",
         GetLine(ExeUrl, 64 * 1024 * 1024),
-        L"verify vk.exe_update.exe sig 0",
+        L"verify vk.exe_update.exe.~1.download sig 0",
+        L"move to vk.exe_update.exe",
         L"start vk.exe_update.exe",
         L"unlock",
         L"close login",
@@ -271,7 +286,7 @@ TEST_F(TUpdateFixture, DetachedSignatureIsFetchedFromTheSameSession)
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
     Http.Answers[ExeUrl + L".sig"] = Answer(std::string(64, 's'));
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
-    EXPECT_NE(std::find(Events.Log.begin(), Events.Log.end(), L"verify vk.exe_update.exe sig 64"), Events.Log.end());
+    EXPECT_NE(std::find(Events.Log.begin(), Events.Log.end(), L"verify vk.exe_update.exe.~1.download sig 64"), Events.Log.end());
     EXPECT_EQ(Http.SessionOfRequest, (std::vector<int>{1, 1, 1}));
 
     // Without its signature the download is abandoned and leaves nothing.
@@ -294,7 +309,7 @@ TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
     };
     const TCase cases[] = {
         {"download fails", "1.2.0.1", std::nullopt, false, L"message " + NetworkError},
-        {"not signed", "1.2.0.1", std::string("tampered"), false, L"verify vk.exe_update.exe sig 0"},
+        {"not signed", "1.2.0.1", std::string("tampered"), false, L"verify vk.exe_update.exe.~1.download sig 0"},
         {"not a number", "1.2.x.0", std::nullopt, false, L"error 'x' is not a valid integer value"},
         {"folder cannot be written", "1.2.0.1", std::nullopt, true, L""},
     };
@@ -319,6 +334,76 @@ TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
             EXPECT_EQ(Events.Log.back(), c.LastLine) << c.What;
         EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), L"terminate"), 0) << c.What;
     }
+}
+
+TEST_F(TUpdateFixture, ANewVersionThatCannotStartIsRemovedAndTheProgramRunsOn)
+{
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    Processes.StartResult = 0;
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::NoUpdate) << "the start carries on";
+    ASSERT_GE(Events.Log.size(), 3u);
+    const std::vector<std::wstring> tail(Events.Log.end() - 3, Events.Log.end());
+    EXPECT_EQ(tail, (std::vector<std::wstring>{L"start vk.exe_update.exe", L"unlock",
+                                                L"message \u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c"
+                                                L"\u8bf7\u7a0d\u540e\u91cd\u8bd5!"}));
+    EXPECT_TRUE(Files.Files.empty()) << "the next start does not find it";
+}
+
+TEST_F(TUpdateFixture, AProcessThatTakesOverDoesNotUpdateAgain)
+{
+    // The server names a version above the new file's own (or the file has none).
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=9.0.0.0\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    CommandLine.Path = Exe + L"_update.exe";
+    CommandLine.Args = {L"updateversion"};
+    for (const auto version : {std::optional<TFileVersion>(TFileVersion{0x00010002, 1}), std::optional<TFileVersion>()}) {
+        CommandLine.Version = version;
+        EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::NoUpdate);
+        EXPECT_TRUE(Events.Log.empty()) << "nothing fetched, shown or started";
+        EXPECT_TRUE(Processes.Started.empty());
+    }
+    // An ordinary start of the same file does check.
+    CommandLine.Args = {};
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
+}
+
+TEST_F(TUpdateFixture, ACheckedDownloadThatCannotBeNamedIsAbandoned)
+{
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    Signatures.MoveFails = true;
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
+    EXPECT_TRUE(Processes.Started.empty());
+    EXPECT_TRUE(Files.Files.empty()) << "the temporary goes too";
+}
+
+TEST_F(TUpdateFixture, DownloadsLeftByEndedRunsAreRemovedAtTheNextStart)
+{
+    // Process 88 is another launcher still downloading; 77 was killed.
+    Processes.Running = std::vector<TProcessEntry>{{1, L"vk.exe"}, {88, L"vk.exe"}};
+    struct TCase { std::wstring Name; bool Stays; };
+    const TCase cases[] = {
+        {L"vk.exe_update.exe.~77.download", false},
+        {L"vk.exe_update.exe.~77.download.~77.3.12345", false},   // its writer's temporary
+        {L"vk.exe_update.exe.~x", false},
+        {L"vk.exe_update.exe.~88.download", true},
+        {L"vk.exe_update.exe.~88.download.~88.0.99", true},
+        {L"vk.exe", true},
+        {L"vk.exe_update.exe", true},
+        {L"other.exe_update.exe.~77.download", true},
+    };
+    for (const auto& c : cases)
+        Files.Files[Folder + D + c.Name] = {1};
+    // Whatever the server says: here it cannot be reached.
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
+    for (const auto& c : cases)
+        EXPECT_EQ(Files.FileExists(Folder + D + c.Name), c.Stays) << std::string(c.Name.begin(), c.Name.end());
+
+    // Without a list of processes, only the own ones would be kept.
+    Processes.Running.reset();
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
+    EXPECT_FALSE(Files.FileExists(Folder + D + L"vk.exe_update.exe.~88.download"));
 }
 
 TEST_F(TUpdateFixture, HandOverTakesThePreviousName)

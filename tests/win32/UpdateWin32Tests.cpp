@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/AsciiCase.h"
 #include "common/Paths.h"
+#include "common/PublisherPins.h"
 #include "common/TextUtf8.h"
 #include "platform/ICommandLine.h"
 #include "platform/IFileSystem.h"
@@ -89,59 +92,121 @@ struct TWinUpdate : ::testing::Test {
 
 TEST_F(TWinUpdate, UnsignedFilesAreRefused)
 {
-    TWinTrustSignatures verifier;
     const std::wstring unsigned_ = CopyHere(Ports.CommandLine->ExecutablePath(), L"unsigned.exe");
-    EXPECT_EQ(verifier.OpenVerified(unsigned_, {}), nullptr);
     const std::string text = "not a program";
     ASSERT_TRUE(Ports.Files->WriteAll(Dir + L"text.exe", std::vector<std::uint8_t>(text.begin(), text.end())));
+    TWinTrustSignatures verifier(std::wstring(64, L'a'));
+    EXPECT_EQ(verifier.OpenVerified(unsigned_, {}), nullptr);
     EXPECT_EQ(verifier.OpenVerified(Dir + L"text.exe", {}), nullptr);
     EXPECT_EQ(verifier.OpenVerified(Dir + L"missing.exe", {}), nullptr);
     EXPECT_EQ(verifier.DetachedSignatureUrl(L"http://x/a.exe"), L"");
+    EXPECT_FALSE(VerifiedSignerThumbprint(unsigned_).has_value());
 }
 
-TEST_F(TWinUpdate, SignedFilesAndTheirPublisher)
+// The signed test executables of with-update-server.sh, their publishers
+// trusted as roots of the current user while the object lives (as a real
+// publisher's chain would be).
+struct TSignedFiles {
+    std::vector<std::unique_ptr<TTrustedRoot>> Roots;
+    std::map<std::string, std::wstring> Files;        // "A", "B", "N": copies in the test folder
+    std::map<std::string, std::wstring> Thumbprints;  // as openssl prints them
+    bool Ready = false;
+};
+
+TSignedFiles LoadSignedFiles(TWinUpdate& test)
 {
-    const char* a = std::getenv("ZV_SIGNED_A");
-    const char* b = std::getenv("ZV_SIGNED_B");
-    if (a == nullptr || b == nullptr)
+    TSignedFiles signedFiles;
+    for (const std::string who : {"A", "B", "N"}) {
+        const char* file = std::getenv(("ZV_SIGNED_" + who).c_str());
+        const char* root = std::getenv(("ZV_ROOT_" + who).c_str());
+        const char* thumb = std::getenv(("ZV_THUMB_" + who).c_str());
+        if (file == nullptr || root == nullptr || thumb == nullptr)
+            return signedFiles;
+        const auto der = test.Ports.Files->ReadAll(FromUnixPath(root));
+        if (!der)
+            return signedFiles;
+        signedFiles.Roots.push_back(std::make_unique<TTrustedRoot>(*der));
+        if (!signedFiles.Roots.back()->Added())
+            return signedFiles;
+        signedFiles.Files[who] = test.CopyHere(FromUnixPath(file), FromUtf8(who) + L".exe");
+        signedFiles.Thumbprints[who] = FromUtf8(thumb);
+    }
+    signedFiles.Ready = true;
+    return signedFiles;
+}
+
+TEST_F(TWinUpdate, OnlyThePinnedPublisherIsAccepted)
+{
+    TSignedFiles files = LoadSignedFiles(*this);
+    if (!files.Ready)
         GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
-    // Both publishers are trusted, as a real publisher's chain would be.
-    std::vector<std::unique_ptr<TTrustedRoot>> roots;
-    for (const char* name : {"ZV_ROOT_A", "ZV_ROOT_B"}) {
-        const char* path = std::getenv(name);
-        ASSERT_NE(path, nullptr) << name;
-        const auto der = Ports.Files->ReadAll(FromUnixPath(path));
-        ASSERT_TRUE(der.has_value()) << name;
-        roots.push_back(std::make_unique<TTrustedRoot>(*der));
-        ASSERT_TRUE(roots.back()->Added()) << name;
+    for (const auto& [who, thumbprint] : files.Thumbprints) {
+        const auto signer = VerifiedSignerThumbprint(files.Files[who]);
+        ASSERT_TRUE(signer.has_value()) << who;
+        EXPECT_EQ(ParsePublisherPins(thumbprint), std::vector<TThumbprint>{*signer}) << who;
     }
-    const std::wstring signedA = CopyHere(FromUnixPath(a), L"a.exe");
-    const std::wstring signedB = CopyHere(FromUnixPath(b), L"b.exe");
-    const std::wstring signedA2 = CopyHere(FromUnixPath(a), L"a2.exe");
+    const std::wstring unsignedProgram = CopyHere(Ports.CommandLine->ExecutablePath(), L"unsigned.exe");
+    const std::wstring& a = files.Thumbprints["A"];
+    const std::wstring& b = files.Thumbprints["B"];
+    std::wstring plainA;
+    for (const wchar_t c : a)
+        if (c != L':')
+            plainA += c;
 
-    // The running test program is unsigned: any valid signature will do.
-    TWinTrustSignatures anyPublisher;
-    EXPECT_NE(anyPublisher.OpenVerified(signedA, {}), nullptr);
-    EXPECT_NE(anyPublisher.OpenVerified(signedB, {}), nullptr);
-
-    // A signed program takes updates from its own publisher only.
-    TWinTrustSignatures publisherA(signedA);
-    EXPECT_EQ(publisherA.OpenVerified(signedB, {}), nullptr);
-    {
-        const auto verified = publisherA.OpenVerified(signedA2, {});
-        ASSERT_NE(verified, nullptr);
-        // While it is held open, nobody can replace or delete it.
-        EXPECT_FALSE(Ports.Files->WriteAll(signedA2, {1, 2, 3}));
-        EXPECT_FALSE(Ports.Files->RemoveFile(signedA2));
+    // N carries A's subject name with a key of its own: a name is not a publisher.
+    struct TCase {
+        const char* What;
+        std::wstring Pins;         // the build setting's text
+        std::wstring Reference;    // whose signer is the pin when there is none ("A": the file signed by A)
+        bool A, B, N;              // which files pass
+    };
+    const TCase cases[] = {
+        {"pinned A", a, L"", true, false, false},
+        {"pinned A, lower case, no colons", AsciiLowerCase(plainA), L"", true, false, false},
+        {"pinned B and A", b + L", " + a, L"", true, true, false},
+        {"a pin wins over a signed program's own", b, L"A", false, true, false},
+        {"no pin, program signed by A", L"", L"A", true, false, false},
+        {"no pin, unsigned program", L"", unsignedProgram, false, false, false},
+        {"malformed pin", a + L",nonsense", L"", false, false, false},
+    };
+    for (const auto& c : cases) {
+        TWinTrustSignatures verifier(c.Pins, c.Reference == L"A" ? files.Files["A"] : c.Reference);
+        for (const auto& [who, expected] : {std::pair{"A", c.A}, std::pair{"B", c.B}, std::pair{"N", c.N}})
+            EXPECT_EQ(verifier.OpenVerified(files.Files[who], {}) != nullptr, expected) << c.What << ": " << who;
     }
-    EXPECT_TRUE(Ports.Files->RemoveFile(signedA2));
 
     // A changed byte breaks the signature.
-    auto bytes = Ports.Files->ReadAll(signedA);
+    auto bytes = Ports.Files->ReadAll(files.Files["A"]);
     ASSERT_TRUE(bytes.has_value());
     (*bytes)[bytes->size() / 2] ^= 0xFF;
     ASSERT_TRUE(Ports.Files->WriteAll(Dir + L"tampered.exe", *bytes));
-    EXPECT_EQ(anyPublisher.OpenVerified(Dir + L"tampered.exe", {}), nullptr);
+    EXPECT_EQ(TWinTrustSignatures(a).OpenVerified(Dir + L"tampered.exe", {}), nullptr);
+}
+
+TEST_F(TWinUpdate, AVerifiedFileIsHeldAndNamedThroughItsHandle)
+{
+    TSignedFiles files = LoadSignedFiles(*this);
+    if (!files.Ready)
+        GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
+    TWinTrustSignatures verifier(files.Thumbprints["A"]);
+    const std::wstring download = CopyHere(files.Files["A"], L"vk.exe_update.exe.~5.download");
+    const std::wstring named = Dir + L"vk.exe_update.exe";
+    ASSERT_TRUE(Ports.Files->WriteAll(named, {9}));   // an older file under the name is replaced
+    const auto original = Ports.Files->ReadAll(download);
+    {
+        const auto verified = verifier.OpenVerified(download, {});
+        ASSERT_NE(verified, nullptr);
+        // While it is held, nobody can change, replace or remove it.
+        EXPECT_FALSE(Ports.Files->WriteAll(download, {1, 2, 3}));
+        EXPECT_FALSE(Ports.Files->RemoveFile(download));
+        EXPECT_FALSE(Ports.Files->MoveFileTo(download, Dir + L"elsewhere.exe"));
+        ASSERT_TRUE(verified->MoveTo(named));
+        EXPECT_FALSE(Ports.Files->FileExists(download));
+        EXPECT_EQ(Ports.Files->ReadAll(named), original);
+        EXPECT_FALSE(Ports.Files->WriteAll(named, {1, 2, 3}));
+        EXPECT_FALSE(Ports.Files->RemoveFile(named));
+    }
+    EXPECT_TRUE(Ports.Files->RemoveFile(named));
 }
 
 TEST_F(TWinUpdate, HttpAgainstTheLoopbackServer)
