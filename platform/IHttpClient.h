@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +28,20 @@ struct THttpResult {
     std::wstring Error;              // why it failed, for logs and messages
 };
 
+// Follows a request as it goes, on the requesting thread: told the bytes of
+// the body received so far and the length the answer announced (0: none)
+// as bytes arrive, and at least about once a second while none do.
+// Returning false cancels the request, which then fails ("cancelled").
+using THttpWatch = std::function<bool(std::uint64_t received, std::uint64_t announced)>;
+
 class IHttpSession {
 public:
     virtual ~IHttpSession() = default;
     // GET with the headers Accept "text/html, */*" and User-Agent
     // "Mozilla/3.0 (compatible; Indy Library)"; the system's proxy
     // settings apply. Blocks the calling thread.
-    virtual THttpResult Get(const std::wstring& url, const THttpLimits& limits) = 0;
+    virtual THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) = 0;
+    THttpResult Get(const std::wstring& url, const THttpLimits& limits) { return Get(url, limits, {}); }
 };
 
 class IHttpClient {

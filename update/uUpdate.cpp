@@ -19,6 +19,7 @@
 #include "platform/IProfile.h"
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
+#include "update/DownloadProgress.h"
 
 namespace {
 
@@ -71,10 +72,11 @@ public:
 
 std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
 
-THttpResult Fetch(const TPorts& ports, IHttpSession& session, const std::wstring& url, const THttpLimits& limits)
+THttpResult Fetch(const TPorts& ports, IHttpSession& session, const std::wstring& url, const THttpLimits& limits,
+                  const THttpWatch& watch = {})
 {
     THttpResult result;
-    ports.Dispatcher->RunWhilePumping([&] { result = session.Get(url, limits); });
+    ports.Dispatcher->RunWhilePumping([&] { result = session.Get(url, limits, watch); });
     return result;
 }
 
@@ -106,9 +108,19 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         hooks.ReleasePopupManager();
 
     const std::wstring url = settings.ExecutableUrl.empty() ? UpdateExeUrl : settings.ExecutableUrl;
-    THttpResult download = Fetch(ports, session, url, settings.ExecutableLimits);
-    if (!download.Ok) {
-        ports.Dialogs->ShowMessage(L"\u7f51\u7edc\u51fa\u9519!");
+    THttpResult download;
+    bool cancelled = false;
+    {
+        // The player sees how far it has come and may give up waiting.
+        TDownloadProgress progress(ports, remote);
+        download = Fetch(ports, session, url, settings.ExecutableLimits, progress.Watch());
+        cancelled = progress.Cancelled();
+    }
+    if (!download.Ok || cancelled) {
+        // A cancel ends the update as a network error does, without the
+        // error box: the player asked for it.
+        if (!cancelled)
+            ports.Dialogs->ShowMessage(L"\u7f51\u7edc\u51fa\u9519!");
         return TUpdateOutcome::Failed;
     }
     // A detached signature travels next to the file where the platform uses one.

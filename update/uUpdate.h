@@ -21,12 +21,17 @@ struct TUpdateHooks {
     std::function<void()> CloseLoginWindow;
 };
 
+// The longest a new version may take to download: the 64 MiB cap at about
+// 1 Mbit/s takes nine minutes. A server that sends a byte now and then, just
+// inside the stall limit, never holds the program longer.
+inline constexpr std::chrono::minutes UpdateDownloadDeadline{10};
+
 // Addresses and limits of the two requests; the defaults are the product's.
 struct TUpdateSettings {
     std::wstring VersionUrl;     // empty: VersionIniUrl
     std::wstring ExecutableUrl;  // empty: UpdateExeUrl
     THttpLimits VersionLimits{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::seconds(0), 64 * 1024};
-    THttpLimits ExecutableLimits{std::chrono::seconds(10), std::chrono::seconds(0), std::chrono::seconds(30),
+    THttpLimits ExecutableLimits{std::chrono::seconds(10), UpdateDownloadDeadline, std::chrono::seconds(30),
                                  64 * 1024 * 1024};
 };
 
@@ -37,11 +42,12 @@ public:
 };
 
 // Fetches the version document; when it names a newer version, tells the
-// user, stops the announcement worker, downloads, verifies and starts the new
-// executable with "updateversion", closes the login window and ends the
-// application. A process started with "updateversion" checks nothing: it only
-// finishes the hand-over. Downloads that ended runs left are removed first. The requests run off the GUI thread while it keeps serving its
-// messages. Never throws: an error the framework would report (a file that
+// user, stops the announcement worker, downloads (with a progress window the
+// player may cancel), verifies and starts the new executable with
+// "updateversion", closes the login window and ends the application. A
+// process started with "updateversion" checks nothing: it only finishes the
+// hand-over. Downloads that ended runs left are removed first. The requests
+// run off the GUI thread while it keeps serving its messages. Never throws: an error the framework would report (a file that
 // cannot be written, a version that is not a number) is shown with
 // IDialogs::ShowError and gives Failed.
 TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks,

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "common/TextUtf8.h"
@@ -27,6 +28,8 @@ struct TTransfer {
     TClock::time_point LastProgress = TClock::now();
     curl_off_t LastBytes = 0;
     bool Stalled = false;
+    const THttpWatch* Watch = nullptr;
+    bool Cancelled = false;
 };
 
 std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user)
@@ -41,9 +44,15 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
+// Called by libcurl as bytes arrive and about once a second while none do.
+int OnProgress(void* user, curl_off_t announced, curl_off_t received, curl_off_t, curl_off_t)
 {
     auto& t = *static_cast<TTransfer*>(user);
+    const auto bytes = [](curl_off_t count) { return static_cast<std::uint64_t>(std::max<curl_off_t>(count, 0)); };
+    if (t.Watch && *t.Watch && !(*t.Watch)(bytes(received), bytes(announced))) {
+        t.Cancelled = true;
+        return 1;   // aborts the transfer
+    }
     const auto now = TClock::now();
     if (received != t.LastBytes) {
         t.LastBytes = received;
@@ -61,7 +70,7 @@ class TCurlSession final : public IHttpSession {
 public:
     TCurlSession() : FHandle(curl_easy_init()) {}
 
-    THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
+    THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
     {
         THttpResult result;
         if (!FHandle) {
@@ -72,6 +81,7 @@ public:
         TTransfer transfer;
         transfer.MaxBody = limits.MaxBodyBytes;
         transfer.Stall = limits.StallTimeout;
+        transfer.Watch = &watch;
         const std::string address = ToUtf8(url);
         std::unique_ptr<curl_slist, TListDeleter> headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
 
@@ -102,8 +112,9 @@ public:
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         result.Status = static_cast<int>(status);
         if (code != CURLE_OK) {
-            result.Error = transfer.TooLarge ? L"the answer is too large"
-                           : transfer.Stalled ? L"the transfer stalled"
+            result.Error = transfer.TooLarge   ? L"the answer is too large"
+                           : transfer.Stalled   ? L"the transfer stalled"
+                           : transfer.Cancelled ? L"cancelled"
                                               : FromUtf8(curl_easy_strerror(code));
         } else if (status < 200 || status > 299) {
             result.Error = L"HTTP status " + std::to_wstring(status);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/IApplication.h"
+#include "platform/gtk/GtkProgressWindow.h"
 #include "platform/gtk/GtkText.h"
 
 namespace {
@@ -66,4 +67,9 @@ void TGtkDialogs::ShowMessage(const std::wstring& text)
 void TGtkDialogs::ShowError(const std::wstring& text)
 {
     ShowMessageBox({FApplication.Title(), text, TMsgButtons::Ok, TMsgIcon::Error, 1});
+}
+
+std::unique_ptr<IProgressWindow> TGtkDialogs::ShowProgress(const TProgressParams& params)
+{
+    return ShowGtkProgressWindow(params);
 }

@@ -11,6 +11,7 @@ public:
     TMsgResult ShowMessageBox(const TMessageBoxParams& params) override;
     void ShowMessage(const std::wstring& text) override;
     void ShowError(const std::wstring& text) override;
+    std::unique_ptr<IProgressWindow> ShowProgress(const TProgressParams& params) override;
 
 private:
     const IApplication& FApplication;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/IApplication.h"
+#include "platform/win32/Win32ProgressWindow.h"
 
 namespace {
 
@@ -47,4 +48,9 @@ void TWin32Dialogs::ShowMessage(const std::wstring& text)
 void TWin32Dialogs::ShowError(const std::wstring& text)
 {
     ShowMessageBox({FApplication.Title(), text, TMsgButtons::Ok, TMsgIcon::Error, 1});
+}
+
+std::unique_ptr<IProgressWindow> TWin32Dialogs::ShowProgress(const TProgressParams& params)
+{
+    return ShowWin32ProgressWindow(params);
 }

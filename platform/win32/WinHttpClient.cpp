@@ -17,6 +17,9 @@ namespace {
 using TClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// How often a waiting request asks its watch whether to go on.
+constexpr milliseconds WatchInterval{200};
+
 // Owns one WinHTTP handle.
 class THttpHandle {
 public:
@@ -91,7 +94,7 @@ private:
 // reports the handle closed.
 class TAsyncRequest {
 public:
-    enum class TOutcome { Done, Failed, TimedOut };
+    enum class TOutcome { Done, Failed, TimedOut, Cancelled };
 
     // Takes over the request handle.
     explicit TAsyncRequest(HINTERNET request) : FRequest(request)
@@ -127,8 +130,10 @@ public:
     std::uint8_t* WritableBuffer() { return FState->Buffer.data(); }
 
     // Starts a step (start returns false when it could not) and waits for the
-    // completion it reports, for at most limit when there is one.
-    TOutcome Run(DWORD completion, std::optional<milliseconds> limit, const std::function<BOOL()>& start)
+    // completion it reports, for at most limit when there is one; asks
+    // keepGoing now and then while it waits.
+    TOutcome Run(DWORD completion, std::optional<milliseconds> limit, const std::function<BOOL()>& start,
+                 const std::function<bool()>& keepGoing)
     {
         {
             std::lock_guard lock(FState->Lock);
@@ -143,11 +148,21 @@ public:
         }
         std::unique_lock lock(FState->Lock);
         const auto finished = [this] { return FState->Finished; };
-        if (limit) {
-            if (!FState->Changed.wait_for(lock, std::max(*limit, milliseconds::zero()), finished))
+        std::optional<TClock::time_point> deadline;
+        if (limit)
+            deadline = TClock::now() + std::max(*limit, milliseconds::zero());
+        while (!finished()) {
+            const auto now = TClock::now();
+            if (deadline && now >= *deadline)
                 return TOutcome::TimedOut;
-        } else {
-            FState->Changed.wait(lock, finished);
+            const auto slice = deadline ? std::min<TClock::duration>(*deadline - now, WatchInterval) : WatchInterval;
+            if (FState->Changed.wait_for(lock, slice, finished))
+                break;
+            lock.unlock();
+            const bool goOn = keepGoing();
+            lock.lock();
+            if (!goOn && !finished())
+                return TOutcome::Cancelled;
         }
         FError = FState->Error;
         FBytes = FState->Bytes;
@@ -267,7 +282,7 @@ public:
     {
     }
 
-    THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
+    THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
     {
         THttpResult result;
         if (!FSession) {
@@ -295,11 +310,17 @@ public:
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         ::WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
         HINTERNET handle = request.Get();
+        // What the watch is told while the request waits: the body so far.
+        std::uint64_t received = 0;
+        std::uint64_t announcedLength = 0;
+        const auto keepGoing = [&] { return !watch || watch(received, announcedLength); };
         using TOutcome = TAsyncRequest::TOutcome;
         // The outcome of a step as the answer's error; empty when it went well.
         const auto stepError = [&](TOutcome outcome, const wchar_t* step) -> std::wstring {
             if (outcome == TOutcome::Done)
                 return {};
+            if (outcome == TOutcome::Cancelled)
+                return L"cancelled";
             if (outcome == TOutcome::TimedOut || clock.Expired())
                 return L"the request took too long";
             return Failure(step, request.Error());
@@ -310,11 +331,11 @@ public:
         result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, clock.Left(), [&] {
             return ::WinHttpSendRequest(handle, headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
                                         request.Context());
-        }), L"sending the request");
+        }, keepGoing), L"sending the request");
         if (result.Error.empty())
             result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, clock.Left(), [&] {
                 return ::WinHttpReceiveResponse(handle, nullptr);
-            }), L"receiving the answer");
+            }, keepGoing), L"receiving the answer");
         if (!result.Error.empty())
             return result;
         result.Status = static_cast<int>(StatusOf(handle));
@@ -327,6 +348,7 @@ public:
             result.Error = L"the answer is too large";
             return result;
         }
+        announcedLength = announced.value_or(0);
         std::vector<std::uint8_t> body;
         for (;;) {
             // Waits for the next bytes, then reads what has arrived, so that no
@@ -334,7 +356,7 @@ public:
             clock.Apply(handle);
             result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, clock.Left(), [&] {
                 return ::WinHttpQueryDataAvailable(handle, nullptr);
-            }), L"receiving the answer");
+            }, keepGoing), L"receiving the answer");
             if (!result.Error.empty())
                 return result;
             const DWORD available = std::min(request.Bytes(), request.BufferSize());
@@ -342,7 +364,7 @@ public:
                 break;
             result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_READ_COMPLETE, clock.Left(), [&] {
                 return ::WinHttpReadData(handle, request.WritableBuffer(), available, nullptr);
-            }), L"receiving the answer");
+            }, keepGoing), L"receiving the answer");
             if (!result.Error.empty())
                 return result;
             if (body.size() + request.Bytes() > limits.MaxBodyBytes) {
@@ -350,6 +372,11 @@ public:
                 return result;
             }
             body.insert(body.end(), request.Buffer(), request.Buffer() + request.Bytes());
+            received = body.size();
+            if (!keepGoing()) {
+                result.Error = L"cancelled";
+                return result;
+            }
             if (request.Bytes() == 0)
                 break;
         }

@@ -64,9 +64,37 @@ private:
 class TRecordingDialogs final : public IDialogs {
 public:
     explicit TRecordingDialogs(TUpdateEvents& events) : FEvents(events) {}
+    // The player presses the progress window's cancel button when it shows
+    // this many updates.
+    int CancelAtUpdate = 0;
     TMsgResult ShowMessageBox(const TMessageBoxParams&) override { return TMsgResult::Ok; }
     void ShowMessage(const std::wstring& text) override { FEvents.Log.push_back(L"message " + text); }
     void ShowError(const std::wstring& text) override { FEvents.Log.push_back(L"error " + text); }
+    std::unique_ptr<IProgressWindow> ShowProgress(const TProgressParams& params) override
+    {
+        class TWindow final : public IProgressWindow {
+        public:
+            TWindow(TRecordingDialogs& owner, const TProgressParams& params) : FOwner(owner), FParams(params)
+            {
+                FOwner.FEvents.Log.push_back(L"progress shown: " + params.Caption + L" | " + params.Text + L" | " +
+                                             params.CancelText);
+            }
+            ~TWindow() override { FOwner.FEvents.Log.push_back(L"progress closed"); }
+            void SetProgress(double fraction, const std::wstring& detail) override
+            {
+                FOwner.FEvents.Log.push_back(L"progress " + std::to_wstring(static_cast<int>(fraction * 100)) +
+                                             L"% " + detail);
+                if (++FUpdates == FOwner.CancelAtUpdate)
+                    FParams.Cancel();
+            }
+
+        private:
+            TRecordingDialogs& FOwner;
+            TProgressParams FParams;
+            int FUpdates = 0;
+        };
+        return std::make_unique<TWindow>(*this, params);
+    }
 
 private:
     TUpdateEvents& FEvents;

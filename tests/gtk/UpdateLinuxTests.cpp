@@ -56,6 +56,7 @@ TEST_F(TLinuxUpdate, HttpAnswersAndFailures)
         {"/big", false, 200, ""},            // past the cap
         {"/cut", false, 200, ""},            // connection cut mid-body
         {"/hang", false, 0, ""},             // the whole-request limit fires
+        {"/trickle", false, 200, ""},        // a byte every 0.2 s: no stall, yet the whole limit fires
     };
     for (const auto& c : cases) {
         auto session = Ports.Http->NewSession();
@@ -86,6 +87,91 @@ TEST_F(TLinuxUpdate, StallLimitAndCookiesOfASession)
     EXPECT_TRUE(session->Get(Server.Url("/cookie/set"), limits).Ok);
     EXPECT_TRUE(session->Get(Server.Url("/cookie/check"), limits).Ok);
     EXPECT_FALSE(Ports.Http->NewSession()->Get(Server.Url("/cookie/check"), limits).Ok);
+}
+
+TEST_F(TLinuxUpdate, AWatchSeesTheBodyArriveAndCanStopTheRequest)
+{
+    ASSERT_TRUE(Server.Running());
+    const THttpLimits limits{2s, 20s, 0s, 1024 * 1024};
+    struct TCase {
+        const char* Path;
+        int StopAfterCalls;          // the watch says stop on this call; 0: never
+        bool Ok;
+        std::chrono::seconds Within;
+    };
+    const TCase cases[] = {
+        {"/exe/good", 0, true, 5s},
+        {"/trickle", 4, false, 3s},   // bytes keep coming
+        {"/hang", 2, false, 4s},      // nothing comes: the watch is still asked
+    };
+    for (const auto& c : cases) {
+        int calls = 0;
+        std::uint64_t lastReceived = 0, lastAnnounced = 0;
+        const THttpWatch watch = [&](std::uint64_t received, std::uint64_t announced) {
+            EXPECT_GE(received, lastReceived) << c.Path;
+            lastReceived = received;
+            lastAnnounced = announced;
+            return ++calls != c.StopAfterCalls;
+        };
+        const auto started = std::chrono::steady_clock::now();
+        const THttpResult r = Ports.Http->NewSession()->Get(Server.Url(c.Path), limits, watch);
+        EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << ToUtf8(r.Error);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, c.Within) << c.Path;
+        if (c.Ok) {
+            EXPECT_EQ(lastReceived, r.Body.size()) << c.Path;
+            EXPECT_EQ(lastAnnounced, r.Body.size()) << c.Path;
+        } else {
+            EXPECT_EQ(calls, c.StopAfterCalls) << c.Path;
+            EXPECT_EQ(r.Error, L"cancelled") << c.Path;
+        }
+    }
+}
+
+TEST_F(TLinuxUpdate, ADownloadThatTakesTooLongOrIsCancelledEndsWithNothingLeft)
+{
+    ASSERT_TRUE(Server.Running());
+    struct TCase {
+        const char* What;
+        int CancelAtUpdate;       // the player cancels when the window shows this update; 0: never
+        bool NetworkErrorShown;
+    };
+    const TCase cases[] = {
+        {"a byte every 0.2 s until the whole-download limit", 0, true},
+        {"cancelled by the player", 3, false},
+    };
+    for (const auto& c : cases) {
+        TUpdateEvents events;
+        TRecordingDispatcher dispatcher(events);
+        TRecordingProcesses processes(events);
+        TRecordingDialogs dialogs(events);
+        dialogs.CancelAtUpdate = c.CancelAtUpdate;
+        TRecordingApplication application(events);
+        TSettableCommandLine commandLine;
+        TSodiumVerifier verifier(Server.PublicKeyHex());
+        const std::string exe = Dir + "/vk";
+        commandLine.Path = FromUtf8(exe);
+        TPorts ports = Ports;
+        ports.Dispatcher = &dispatcher;
+        ports.Processes = &processes;
+        ports.Dialogs = &dialogs;
+        ports.Application = &application;
+        ports.CommandLine = &commandLine;
+        ports.Signatures = &verifier;
+        TUpdateSettings settings;
+        settings.VersionUrl = Server.Url("/doc/1.2.0.1");
+        settings.ExecutableUrl = Server.Url("/trickle");
+        settings.ExecutableLimits.TotalTimeout = 3s;   // stands for the ten minutes
+
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.What;
+        EXPECT_TRUE(Ports.Files->List(FromUtf8(Dir), L"vk*").empty()) << c.What;
+        EXPECT_TRUE(processes.Started.empty()) << c.What;
+        const bool errorShown =
+            std::find(events.Log.begin(), events.Log.end(), L"message \u7f51\u7edc\u51fa\u9519!") != events.Log.end();
+        EXPECT_EQ(errorShown, c.NetworkErrorShown) << c.What;
+        EXPECT_NE(std::find(events.Log.begin(), events.Log.end(), L"progress closed"), events.Log.end()) << c.What;
+    }
 }
 
 TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)

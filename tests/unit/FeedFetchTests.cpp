@@ -29,7 +29,7 @@ public:
         class TSession final : public IHttpSession {
         public:
             TSession(TScriptedHttp& owner, int id) : FOwner(owner), FId(id) {}
-            THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
+            THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch&) override
             {
                 FOwner.Requests.push_back({FId, url, limits});
                 return FOwner.Answer;

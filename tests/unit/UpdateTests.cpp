@@ -16,6 +16,7 @@
 #include "platform/IProcesses.h"
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
+#include "update/DownloadProgress.h"
 #include "update/uUpdate.h"
 
 namespace {
@@ -29,19 +30,29 @@ public:
     std::map<std::wstring, THttpResult> Answers;   // by address; missing: connection error
     int Sessions = 0;
     std::vector<int> SessionOfRequest;
+    std::vector<THttpLimits> LimitsOfRequest;
+    bool AnnounceLength = true;
 
     std::unique_ptr<IHttpSession> NewSession() override
     {
         class TSession final : public IHttpSession {
         public:
             TSession(THttp& owner, int id) : FOwner(owner), FId(id) {}
-            THttpResult Get(const std::wstring& url, const THttpLimits& limits) override
+            THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
             {
                 FOwner.FEvents.Log.push_back(L"get " + url + (FOwner.FEvents.Pumping ? L"" : L" OFF-PUMP") +
                                              L" cap " + std::to_wstring(limits.MaxBodyBytes));
                 FOwner.SessionOfRequest.push_back(FId);
+                FOwner.LimitsOfRequest.push_back(limits);
                 const auto it = FOwner.Answers.find(url);
-                return it == FOwner.Answers.end() ? THttpResult{} : it->second;
+                if (it == FOwner.Answers.end())
+                    return THttpResult{};
+                // The body arrives in halves, the length announced.
+                const std::uint64_t size = it->second.Body.size();
+                for (const std::uint64_t received : {std::uint64_t{0}, size / 2, size})
+                    if (watch && !watch(received, FOwner.AnnounceLength ? size : 0))
+                        return THttpResult{false, it->second.Status, {}, L"cancelled"};
+                return it->second;
             }
 
         private:
@@ -124,6 +135,10 @@ const std::wstring Newest =
     L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c";                                   // 检测到最新版本
 const std::wstring Updating = L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01";
 const std::wstring NetworkError = L"\u7f51\u7edc\u51fa\u9519!";                       // 网络出错!
+const std::wstring Downloading = L"\u6b63\u5728\u4e0b\u8f7d\u65b0\u7248\u672c";         // 正在下载新版本
+const std::wstring PleaseWait = L"\uff0c\u8bf7\u7a0d\u5019\u2026";                        // ，请稍候…
+const std::wstring Cancel = L"\u53d6\u6d88";                                           // 取消
+const std::wstring Downloaded = L"\u5df2\u4e0b\u8f7d ";                                // 已下载
 
 struct TUpdateFixture : ::testing::Test {
     TUpdateEvents Events;
@@ -261,7 +276,13 @@ TEST_F(TUpdateFixture, NewerVersionIsDownloadedVerifiedAndStarted)
         GetLine(VersionUrl, 64 * 1024),
         L"message " + Newest + L"1.2.0.1" + Updating,
         L"release popups",
+        L"progress shown: ZenqoVarkon | " + Downloading + L"1.2.0.1" + PleaseWait + L" | " + Cancel,
+        L"progress -100% " + Downloaded + L"0 KB",
         GetLine(ExeUrl, 64 * 1024 * 1024),
+        L"progress 0% " + Downloaded + L"0 KB / 0 KB",
+        L"progress 50% " + Downloaded + L"0 KB / 0 KB",
+        L"progress 100% " + Downloaded + L"0 KB / 0 KB",
+        L"progress closed",
         L"verify vk.exe_update.exe.~1.download sig 0",
         L"move to vk.exe_update.exe",
         L"start vk.exe_update.exe",
@@ -286,7 +307,8 @@ TEST_F(TUpdateFixture, DetachedSignatureIsFetchedFromTheSameSession)
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
     Http.Answers[ExeUrl + L".sig"] = Answer(std::string(64, 's'));
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
-    EXPECT_NE(std::find(Events.Log.begin(), Events.Log.end(), L"verify vk.exe_update.exe.~1.download sig 64"), Events.Log.end());
+    EXPECT_NE(std::find(Events.Log.begin(), Events.Log.end(), L"verify vk.exe_update.exe.~1.download sig 64"),
+              Events.Log.end());
     EXPECT_EQ(Http.SessionOfRequest, (std::vector<int>{1, 1, 1}));
 
     // Without its signature the download is abandoned and leaves nothing.
@@ -336,6 +358,64 @@ TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
     }
 }
 
+TEST(Update, DownloadedText)
+{
+    struct TCase { std::uint64_t Received; std::uint64_t Announced; std::wstring Text; };
+    constexpr std::uint64_t K = 1024, M = 1024 * 1024;
+    const TCase cases[] = {
+        {0, 0, L"0 KB"},
+        {512 * K, 0, L"512 KB"},
+        {M - 1, 3 * M, L"1023 KB / 3.0 MB"},
+        {M + M / 2, 4 * M + M / 5, L"1.5 MB / 4.2 MB"},
+        {M + M * 96 / 100, 0, L"2.0 MB"},             // rounded to the nearest tenth
+        {64 * M, 64 * M, L"64.0 MB / 64.0 MB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadedText(c.Received, c.Announced), Downloaded + c.Text) << c.Received;
+}
+
+TEST_F(TUpdateFixture, TheDownloadHasAWholeDeadline)
+{
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    Settings = TUpdateSettings();   // the product's limits
+    Settings.VersionUrl = VersionUrl;
+    Settings.ExecutableUrl = ExeUrl;
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
+    ASSERT_EQ(Http.LimitsOfRequest.size(), 2u);
+    const THttpLimits& download = Http.LimitsOfRequest[1];
+    // A server that sends a byte just inside the stall limit is stopped all the same.
+    EXPECT_EQ(download.TotalTimeout, UpdateDownloadDeadline);
+    EXPECT_GT(UpdateDownloadDeadline, std::chrono::minutes(0));
+    EXPECT_LE(UpdateDownloadDeadline, std::chrono::minutes(10));
+    EXPECT_GT(download.StallTimeout, std::chrono::seconds(0));
+    EXPECT_GT(Http.LimitsOfRequest[0].TotalTimeout, std::chrono::seconds(0));
+}
+
+TEST_F(TUpdateFixture, ProgressWindowWithoutAnnouncedLengthAndItsCancel)
+{
+    Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+    Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+    Http.AnnounceLength = false;
+    Dialogs.CancelAtUpdate = 3;   // while the body arrives
+    EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
+    const std::vector<std::wstring> expected = {
+        GetLine(VersionUrl, 64 * 1024),
+        L"message " + Newest + L"1.2.0.1" + Updating,
+        L"release popups",
+        L"progress shown: ZenqoVarkon | " + Downloading + L"1.2.0.1" + PleaseWait + L" | " + Cancel,
+        L"progress -100% " + Downloaded + L"0 KB",
+        GetLine(ExeUrl, 64 * 1024 * 1024),
+        L"progress -100% " + Downloaded + L"0 KB",
+        L"progress -100% " + Downloaded + L"0 KB",
+        L"progress closed",
+    };
+    // Ended as a network error ends it, without the error box: the player asked for it.
+    EXPECT_EQ(Events.Log, expected);
+    EXPECT_TRUE(Processes.Started.empty());
+    EXPECT_TRUE(Files.Files.empty());
+}
+
 TEST_F(TUpdateFixture, ANewVersionThatCannotStartIsRemovedAndTheProgramRunsOn)
 {
     Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
@@ -357,7 +437,8 @@ TEST_F(TUpdateFixture, AProcessThatTakesOverDoesNotUpdateAgain)
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
     CommandLine.Path = Exe + L"_update.exe";
     CommandLine.Args = {L"updateversion"};
-    for (const auto version : {std::optional<TFileVersion>(TFileVersion{0x00010002, 1}), std::optional<TFileVersion>()}) {
+    using TVersion = std::optional<TFileVersion>;
+    for (const TVersion version : {TVersion(TFileVersion{0x00010002, 1}), TVersion()}) {
         CommandLine.Version = version;
         EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::NoUpdate);
         EXPECT_TRUE(Events.Log.empty()) << "nothing fetched, shown or started";
