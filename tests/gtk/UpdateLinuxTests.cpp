@@ -11,6 +11,7 @@
 #include <string>
 
 #include "UpdateServer.h"
+#include "update/HttpWatchCases.h"
 #include "common/TextUtf8.h"
 #include "fakes/FakeUpdatePorts.h"
 #include "platform/IFileSystem.h"
@@ -24,6 +25,36 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// One update check over the real files, HTTP and profile, with recording
+// fakes where it would start a program, show a box or end the application.
+struct TRecordedCheck {
+    TUpdateEvents Events;
+    TRecordingDispatcher Dispatcher{Events};
+    TRecordingProcesses Processes{Events};
+    TRecordingDialogs Dialogs{Events};
+    TRecordingApplication Application{Events};
+    TRecordingClock Clock{Events};
+    TSettableCommandLine CommandLine;
+    TSodiumVerifier Verifier;
+    TPorts Ports;
+
+    TRecordedCheck(const TPorts& real, const std::string& exe, const std::string& key) : Verifier(key), Ports(real)
+    {
+        CommandLine.Path = FromUtf8(exe);
+        Ports.Dispatcher = &Dispatcher;
+        Ports.Processes = &Processes;
+        Ports.Dialogs = &Dialogs;
+        Ports.Application = &Application;
+        Ports.Clock = &Clock;
+        Ports.CommandLine = &CommandLine;
+        Ports.Signatures = &Verifier;
+    }
+    bool Logged(const std::wstring& line) const
+    {
+        return std::find(Events.Log.begin(), Events.Log.end(), line) != Events.Log.end();
+    }
+};
 
 struct TLinuxUpdate : ::testing::Test {
     TUpdateServer Server;
@@ -92,39 +123,7 @@ TEST_F(TLinuxUpdate, StallLimitAndCookiesOfASession)
 TEST_F(TLinuxUpdate, AWatchSeesTheBodyArriveAndCanStopTheRequest)
 {
     ASSERT_TRUE(Server.Running());
-    const THttpLimits limits{2s, 20s, 0s, 1024 * 1024};
-    struct TCase {
-        const char* Path;
-        int StopAfterCalls;          // the watch says stop on this call; 0: never
-        bool Ok;
-        std::chrono::seconds Within;
-    };
-    const TCase cases[] = {
-        {"/exe/good", 0, true, 5s},
-        {"/trickle", 4, false, 3s},   // bytes keep coming
-        {"/hang", 2, false, 4s},      // nothing comes: the watch is still asked
-    };
-    for (const auto& c : cases) {
-        int calls = 0;
-        std::uint64_t lastReceived = 0, lastAnnounced = 0;
-        const THttpWatch watch = [&](std::uint64_t received, std::uint64_t announced) {
-            EXPECT_GE(received, lastReceived) << c.Path;
-            lastReceived = received;
-            lastAnnounced = announced;
-            return ++calls != c.StopAfterCalls;
-        };
-        const auto started = std::chrono::steady_clock::now();
-        const THttpResult r = Ports.Http->NewSession()->Get(Server.Url(c.Path), limits, watch);
-        EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << ToUtf8(r.Error);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, c.Within) << c.Path;
-        if (c.Ok) {
-            EXPECT_EQ(lastReceived, r.Body.size()) << c.Path;
-            EXPECT_EQ(lastAnnounced, r.Body.size()) << c.Path;
-        } else {
-            EXPECT_EQ(calls, c.StopAfterCalls) << c.Path;
-            EXPECT_EQ(r.Error, L"cancelled") << c.Path;
-        }
-    }
+    ExpectWatchedRequests(*Ports.Http, [this](const char* path) { return Server.Url(path); });
 }
 
 TEST_F(TLinuxUpdate, ADownloadThatTakesTooLongOrIsCancelledEndsWithNothingLeft)
@@ -140,37 +139,20 @@ TEST_F(TLinuxUpdate, ADownloadThatTakesTooLongOrIsCancelledEndsWithNothingLeft)
         {"cancelled by the player", 3, false},
     };
     for (const auto& c : cases) {
-        TUpdateEvents events;
-        TRecordingDispatcher dispatcher(events);
-        TRecordingProcesses processes(events);
-        TRecordingDialogs dialogs(events);
-        dialogs.CancelAtUpdate = c.CancelAtUpdate;
-        TRecordingApplication application(events);
-        TSettableCommandLine commandLine;
-        TSodiumVerifier verifier(Server.PublicKeyHex());
-        const std::string exe = Dir + "/vk";
-        commandLine.Path = FromUtf8(exe);
-        TPorts ports = Ports;
-        ports.Dispatcher = &dispatcher;
-        ports.Processes = &processes;
-        ports.Dialogs = &dialogs;
-        ports.Application = &application;
-        ports.CommandLine = &commandLine;
-        ports.Signatures = &verifier;
+        TRecordedCheck check(Ports, Dir + "/vk", Server.PublicKeyHex());
+        check.Dialogs.CancelAtUpdate = c.CancelAtUpdate;
         TUpdateSettings settings;
         settings.VersionUrl = Server.Url("/doc/1.2.0.1");
         settings.ExecutableUrl = Server.Url("/trickle");
         settings.ExecutableLimits.TotalTimeout = 3s;   // stands for the ten minutes
 
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
+        EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.What;
         EXPECT_TRUE(Ports.Files->List(FromUtf8(Dir), L"vk*").empty()) << c.What;
-        EXPECT_TRUE(processes.Started.empty()) << c.What;
-        const bool errorShown =
-            std::find(events.Log.begin(), events.Log.end(), L"message \u7f51\u7edc\u51fa\u9519!") != events.Log.end();
-        EXPECT_EQ(errorShown, c.NetworkErrorShown) << c.What;
-        EXPECT_NE(std::find(events.Log.begin(), events.Log.end(), L"progress closed"), events.Log.end()) << c.What;
+        EXPECT_TRUE(check.Processes.Started.empty()) << c.What;
+        EXPECT_EQ(check.Logged(L"message \u7f51\u7edc\u51fa\u9519!"), c.NetworkErrorShown) << c.What;
+        EXPECT_TRUE(check.Logged(L"progress closed")) << c.What;
     }
 }
 
@@ -199,24 +181,8 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
         {"program missing", "/doc/1.2.0.1", "/status/404", "server", TUpdateOutcome::Failed, false},
     };
     for (const auto& c : cases) {
-        TUpdateEvents events;
-        TRecordingDispatcher dispatcher(events);
-        TRecordingProcesses processes(events);
-        TRecordingDialogs dialogs(events);
-        TRecordingApplication application(events);
-        TRecordingClock clock(events);
-        TSettableCommandLine commandLine;
-        TSodiumVerifier verifier(c.Key == "server" ? Server.PublicKeyHex() : c.Key);
         const std::string exe = Dir + "/vk";
-        commandLine.Path = FromUtf8(exe);
-        TPorts ports = Ports;
-        ports.Dispatcher = &dispatcher;
-        ports.Processes = &processes;
-        ports.Dialogs = &dialogs;
-        ports.Application = &application;
-        ports.Clock = &clock;
-        ports.CommandLine = &commandLine;
-        ports.Signatures = &verifier;
+        TRecordedCheck check(Ports, exe, c.Key == "server" ? Server.PublicKeyHex() : c.Key);
         TUpdateSettings settings;
         settings.VersionUrl = Server.Url(c.Document);
         settings.ExecutableUrl = Server.Url(c.Program);
@@ -226,8 +192,8 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
         const std::string left = exe + "_update.exe.~4194305.download";
         ASSERT_TRUE(Ports.Files->WriteAll(FromUtf8(left), {'M', 'Z'}));
 
-        EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), c.Outcome) << c.What;
-        EXPECT_EQ(processes.Started.size(), c.Started ? 1u : 0u) << c.What;
+        EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), c.Outcome) << c.What;
+        EXPECT_EQ(check.Processes.Started.size(), c.Started ? 1u : 0u) << c.What;
         EXPECT_FALSE(Ports.Files->FileExists(FromUtf8(exe + ".ini"))) << c.What;
         const std::wstring update = FromUtf8(exe + "_update.exe");
         EXPECT_EQ(Ports.Files->FileExists(update), c.Started) << c.What << ": a refused download leaves nothing";
@@ -240,7 +206,7 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
             const auto bytes = Ports.Files->ReadAll(update);
             ASSERT_TRUE(bytes.has_value());
             EXPECT_EQ(Text(*bytes).substr(0, 23), "MZ update test program ");
-            EXPECT_EQ(processes.Started[0].Program, update);
+            EXPECT_EQ(check.Processes.Started[0].Program, update);
             Ports.Files->RemoveFile(update);
         }
     }
@@ -252,30 +218,17 @@ TEST_F(TLinuxUpdate, ASignedDownloadTheSystemCannotStartIsRemoved)
     // The server's program is not one this system runs (it starts with "MZ"):
     // the real process port fails to start it.
     const auto platform = CreatePlatform(0, nullptr);
-    TUpdateEvents events;
-    TRecordingDispatcher dispatcher(events);
-    TRecordingDialogs dialogs(events);
-    TRecordingApplication application(events);
-    TSettableCommandLine commandLine;
-    TSodiumVerifier verifier(Server.PublicKeyHex());
-    const std::string exe = Dir + "/vk";
-    commandLine.Path = FromUtf8(exe);
-    TPorts ports = Ports;
-    ports.Dispatcher = &dispatcher;
-    ports.Processes = platform->Ports().Processes;
-    ports.Dialogs = &dialogs;
-    ports.Application = &application;
-    ports.CommandLine = &commandLine;
-    ports.Signatures = &verifier;
+    TRecordedCheck check(Ports, Dir + "/vk", Server.PublicKeyHex());
+    check.Ports.Processes = platform->Ports().Processes;
     TUpdateSettings settings;
     settings.VersionUrl = Server.Url("/doc/1.2.0.1");
     settings.ExecutableUrl = Server.Url("/exe/good");
 
-    EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), TUpdateOutcome::NoUpdate);
+    EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::NoUpdate);
     EXPECT_TRUE(Ports.Files->List(FromUtf8(Dir), L"vk*").empty()) << "no file is left to start next time";
-    ASSERT_FALSE(events.Log.empty());
-    EXPECT_EQ(events.Log.back().rfind(L"message ", 0), 0u);
-    EXPECT_EQ(std::count(events.Log.begin(), events.Log.end(), L"terminate"), 0) << "the program runs on";
+    ASSERT_FALSE(check.Events.Log.empty());
+    EXPECT_EQ(check.Events.Log.back().rfind(L"message ", 0), 0u);
+    EXPECT_FALSE(check.Logged(L"terminate")) << "the program runs on";
 }
 
 } // namespace

@@ -208,6 +208,21 @@ struct TUpdateFixture : ::testing::Test {
     {
         return L"get " + url + L" cap " + std::to_wstring(cap);
     }
+    // What a check for 1.2.0.1 logs up to the request of the new version,
+    // then the given lines.
+    std::vector<std::wstring> LinesUpToTheDownload(const std::vector<std::wstring>& then) const
+    {
+        std::vector<std::wstring> lines = {
+            GetLine(VersionUrl, 64 * 1024),
+            L"message " + Newest + L"1.2.0.1" + Updating,
+            L"release popups",
+            L"progress shown: ZenqoVarkon | " + Downloading + L"1.2.0.1" + PleaseWait + L" | " + Cancel,
+            L"progress -100% " + Downloaded + L"0 KB",
+            GetLine(ExeUrl, 64 * 1024 * 1024),
+        };
+        lines.insert(lines.end(), then.begin(), then.end());
+        return lines;
+    }
 };
 
 // ---- tests ----------------------------------------------------------------
@@ -272,13 +287,7 @@ TEST_F(TUpdateFixture, NewerVersionIsDownloadedVerifiedAndStarted)
     Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
-    const std::vector<std::wstring> expected = {
-        GetLine(VersionUrl, 64 * 1024),
-        L"message " + Newest + L"1.2.0.1" + Updating,
-        L"release popups",
-        L"progress shown: ZenqoVarkon | " + Downloading + L"1.2.0.1" + PleaseWait + L" | " + Cancel,
-        L"progress -100% " + Downloaded + L"0 KB",
-        GetLine(ExeUrl, 64 * 1024 * 1024),
+    const std::vector<std::wstring> expected = LinesUpToTheDownload({
         L"progress 0% " + Downloaded + L"0 KB / 0 KB",
         L"progress 50% " + Downloaded + L"0 KB / 0 KB",
         L"progress 100% " + Downloaded + L"0 KB / 0 KB",
@@ -289,7 +298,7 @@ TEST_F(TUpdateFixture, NewerVersionIsDownloadedVerifiedAndStarted)
         L"unlock",
         L"close login",
         L"terminate",
-    };
+    });
     EXPECT_EQ(Events.Log, expected);
     EXPECT_EQ(Http.SessionOfRequest, (std::vector<int>{1, 1})) << "one session keeps the cookies";
     ASSERT_EQ(Processes.Started.size(), 1u);
@@ -399,17 +408,11 @@ TEST_F(TUpdateFixture, ProgressWindowWithoutAnnouncedLengthAndItsCancel)
     Http.AnnounceLength = false;
     Dialogs.CancelAtUpdate = 3;   // while the body arrives
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
-    const std::vector<std::wstring> expected = {
-        GetLine(VersionUrl, 64 * 1024),
-        L"message " + Newest + L"1.2.0.1" + Updating,
-        L"release popups",
-        L"progress shown: ZenqoVarkon | " + Downloading + L"1.2.0.1" + PleaseWait + L" | " + Cancel,
-        L"progress -100% " + Downloaded + L"0 KB",
-        GetLine(ExeUrl, 64 * 1024 * 1024),
+    const std::vector<std::wstring> expected = LinesUpToTheDownload({
         L"progress -100% " + Downloaded + L"0 KB",
         L"progress -100% " + Downloaded + L"0 KB",
         L"progress closed",
-    };
+    });
     // Ended as a network error ends it, without the error box: the player asked for it.
     EXPECT_EQ(Events.Log, expected);
     EXPECT_TRUE(Processes.Started.empty());

@@ -24,6 +24,7 @@
 #include "platform/IKnownFolders.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/WinTrustVerifier.h"
+#include "update/HttpWatchCases.h"
 
 namespace {
 
@@ -246,32 +247,7 @@ TEST_F(TWinUpdate, HttpAgainstTheLoopbackServer)
         EXPECT_LT(took, limit + 1500ms) << c.Path;
     }
 
-    // A watch sees the body arrive and can stop a request, whether bytes
-    // keep coming or none do.
-    struct TWatchCase { const char* Path; int StopAfterCalls; bool Ok; };
-    const TWatchCase watched[] = {{"/exe/good", 0, true}, {"/trickle", 4, false}, {"/hang", 2, false}};
-    const THttpLimits long_{2s, 20s, 0s, 1024 * 1024};
-    for (const auto& c : watched) {
-        int calls = 0;
-        std::uint64_t lastReceived = 0, lastAnnounced = 0;
-        const THttpWatch watch = [&](std::uint64_t received, std::uint64_t announced) {
-            EXPECT_GE(received, lastReceived) << c.Path;
-            lastReceived = received;
-            lastAnnounced = announced;
-            return ++calls != c.StopAfterCalls;
-        };
-        const auto started = std::chrono::steady_clock::now();
-        const THttpResult r = Ports.Http->NewSession()->Get(url(c.Path), long_, watch);
-        EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << ToUtf8(r.Error);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << c.Path;
-        if (c.Ok) {
-            EXPECT_EQ(lastReceived, r.Body.size()) << c.Path;
-            EXPECT_EQ(lastAnnounced, r.Body.size()) << c.Path;
-        } else {
-            EXPECT_EQ(calls, c.StopAfterCalls) << c.Path;
-            EXPECT_EQ(r.Error, L"cancelled") << c.Path;
-        }
-    }
+    ExpectWatchedRequests(*Ports.Http, url);
 
     auto session = Ports.Http->NewSession();
     EXPECT_TRUE(session->Get(url("/cookie/set"), limits).Ok);
