@@ -26,37 +26,60 @@ int RunProgram(IPlatform& platform)
 int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
 {
     const TPorts& ports = platform.Ports();
-    TraceStartupStep("entry");
+    TraceStartupStep("start-up sequence");
 
-    // Before any window: uninstall and end, or install and go on. An error
-    // that escapes either step ends the start with the error box.
+    // Before any window: uninstall and end, or start the browser engine and go on.
     try {
         if (IsUninstallMode(ports)) {
             RunUninstall(ports);
             return 0;
         }
         // The browser engine's helper processes start while the program
-        // installs itself and makes its windows.
+        // makes its windows.
         ports.Browsers->Prewarm(LoginPageUrl);
-        InstallOnStart(ports);
-        TraceStartupStep("install step done");
+        TraceStartupStep("browser engine started");
     } catch (const std::exception& error) {
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return 1;
     }
 
+    // The install step (a copy of the program written to disk and flushed,
+    // and the shortcuts) changes nothing on screen: it runs once the login
+    // page is up, or when the program ends before that (no page engine, an
+    // early close). A start that hands over to a newer program leaves it to
+    // that one. An error that escapes it ends the program with the error box.
+    bool installPending = true;
+    bool installFailed = false;
+    auto installStep = [&ports, &installPending, &installFailed] {
+        if (!installPending)
+            return;
+        installPending = false;
+        try {
+            InstallOnStart(ports);
+            TraceStartupStep("install step done");
+        } catch (const std::exception& error) {
+            installFailed = true;
+            ports.Dialogs->ShowError(FromUtf8(error.what()));
+            ports.Application->Terminate();
+        }
+    };
+
     TUiContext context;
     context.Ports = ports;
     context.NewPopupWorker = [&context, &announcements] { return NewPopupWorker(context, announcements); };
+    context.LoginPageUp = installStep;
     // The login window's creation checks for a newer version; a failed check
     // ends that creation step early, a started update still completes it.
-    context.UpdateStep = [&ports](IWindow& loginWindow) {
+    context.UpdateStep = [&ports, &installPending](IWindow& loginWindow) {
         TUpdateHooks hooks;
         hooks.ReleasePopupManager = [] {
             if (FormBack)
                 FormBack->ReleasePopupManager();
         };
-        hooks.CloseLoginWindow = [&loginWindow] { loginWindow.Close(); };
+        hooks.CloseLoginWindow = [&loginWindow, &installPending] {
+            installPending = false;   // the newer program installs itself
+            loginWindow.Close();
+        };
         if (CheckForUpdate(ports, hooks) == TUpdateOutcome::Failed)
             return false;
         CompleteUpdateHandOver(ports);
@@ -70,6 +93,7 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
         FormBack = std::make_unique<TFormBack>(context);
     } catch (const std::exception& error) {
         ReleaseAllForms();
+        installStep();
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return 1;
     }
@@ -78,5 +102,6 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
 
     // The windows (and the announcement worker they own) go before the ports.
     ReleaseAllForms();
-    return 0;
+    installStep();
+    return installFailed ? 1 : 0;
 }

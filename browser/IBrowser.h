@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/RenderingChoice.h"
 #include "platform/Geometry.h"
 #include "platform/IWindow.h"
 
@@ -27,6 +28,7 @@ struct TBrowserSettings {
     std::wstring DisableCtrlShortcuts = L"N"; // Ctrl+<letter> swallowed by the host
     std::uint32_t UserInterfaceOptions = 0;   // TUiOption bits
     bool DisableAllPopupMenus = true;         // no context menu of any kind
+    TViewKind View = TViewKind::Page;         // how the page is drawn (see RenderingChoice.h)
 };
 
 // The three browsers of the system.
@@ -35,7 +37,8 @@ inline const TBrowserSettings Login{false, L"N",
     uiDisableTextSelect | uiDisableHelpMenu | uiDontUse3DBorders | uiDontUseScrollBars |
         uiEnablesFormsAutoComplete | uiEnableThemes,
     true};
-inline const TBrowserSettings GameFrame{false, L"N", uiEnablesFormsAutoComplete | uiEnableThemes, true};
+inline const TBrowserSettings GameFrame{false, L"N", uiEnablesFormsAutoComplete | uiEnableThemes, true,
+                                        TViewKind::Game};
 inline const TBrowserSettings Announcement{true, L"N", Login.UserInterfaceOptions, true};
 }
 

@@ -25,4 +25,8 @@ struct TUiContext {
     // The version check and update hand-over, run while the login window is
     // created (given that window). Returns whether the create step goes on.
     std::function<bool(IWindow& loginWindow)> UpdateStep;
+    // The start-up's steps that wait until the player sees the login page
+    // (the install step); called on every completed login document, it runs
+    // them once.
+    std::function<void()> LoginPageUp;
 };

@@ -41,7 +41,11 @@ TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
     browser->Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
         browserBeforeNavigate2(url, cancel);
     };
-    browser->Events().DocumentComplete = [](const std::wstring&) { TraceStartupStep("login page loaded"); };
+    browser->Events().DocumentComplete = [this](const std::wstring&) {
+        TraceStartupStep("login page loaded");
+        if (FContext.LoginPageUp)
+            FContext.LoginPageUp();
+    };
     TPictureParams close;
     close.Bounds = CloseRect;
     close.Resource = "LoginCloseImage";

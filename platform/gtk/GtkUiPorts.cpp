@@ -33,10 +33,6 @@ struct TGtkUiPorts::TParts {
 
 TGtkUiPorts::TGtkUiPorts(const IResources& resources)
 {
-    // Set while the process has one thread: pages draw without accelerated
-    // compositing, which renders the same here and keeps each web process much
-    // smaller. A value the user set wins.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     FParts = std::make_unique<TParts>(resources);
 }
 

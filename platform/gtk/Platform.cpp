@@ -7,6 +7,7 @@
 #include "platform/gtk/Processes.h"
 #include "platform/gtk/Shortcuts.h"
 #include "platform/gtk/SystemRegistry.h"
+#include "platform/gtk/WebKitRendering.h"
 #include "platform/gtk/XmlParserLibxml.h"
 #include "platform/SystemServices.h"
 
@@ -16,10 +17,12 @@ class TPlatform final : public IPlatform {
 public:
     TPlatform(int argc, char** argv) : FSystem(CreateSystemServices(argc, argv))
     {
-        // Nothing here draws with OpenGL (pages are drawn without accelerated
-        // compositing), so GDK need not load the GL driver at start-up, which
-        // takes longer than the rest of its set-up. A value the user set wins.
-        g_setenv("GDK_GL", "disable", FALSE);
+        // Without a GPU nothing here draws with OpenGL (every page is drawn
+        // without accelerated compositing), so GDK need not load the GL driver
+        // at start-up, which takes longer than the rest of its set-up. With
+        // one, GL stays on: the engine composites the game view only when GDK
+        // has GL. A value the user set wins.
+        if (!MayHaveHardwareGl(DrmDriverNames())) g_setenv("GDK_GL", "disable", FALSE);
         // Once per process; without a display the program still runs its
         // non-window modes (message boxes then go to the terminal).
         gtk_init_check(&argc, &argv);

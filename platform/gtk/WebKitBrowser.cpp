@@ -11,6 +11,7 @@
 #include "platform/gtk/GtkText.h"
 #include "platform/gtk/GtkWindow.h"
 #include "platform/gtk/VirtualKeys.h"
+#include "platform/gtk/WebKitRendering.h"
 #include "platform/gtk/WebKitSession.h"
 
 namespace {
@@ -87,7 +88,8 @@ bool IsScriptIdentifier(const std::wstring& name)
 } // namespace
 
 TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TGtkWindow& parent,
-                               const TRect& bounds, const TBrowserSettings& settings, WebKitWebView* related)
+                               const TRect& bounds, const TBrowserSettings& settings,
+                               const TRenderingSettings& rendering, WebKitWebView* related)
     : FSession(session), FApplication(application), FParent(&parent), FParentAlive(parent.AliveToken()),
       FSettings(settings)
 {
@@ -95,7 +97,7 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     InstallPageScripts(FContent.get(), settings);
 
     TGObjectPtr<WebKitSettings> webSettings(webkit_settings_new());
-    webkit_settings_set_hardware_acceleration_policy(webSettings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    ApplyRendering(webSettings.get(), rendering);
     webkit_settings_set_javascript_can_open_windows_automatically(webSettings.get(), TRUE);
     webkit_settings_set_enable_developer_extras(webSettings.get(), FALSE);
 
@@ -434,12 +436,21 @@ void TWebKitBrowserFactory::Prewarm(const std::wstring& firstPageUrl)
     Relate(WEBKIT_WEB_VIEW(FSpare.get()));
 }
 
+TRenderingSettings TWebKitBrowserFactory::Rendering(TViewKind view)
+{
+    // Only the game view depends on the machine's GL; the login page never
+    // waits for the driver to load.
+    if (view == TViewKind::Game && !FGl) FGl = ProbeGlRenderer();
+    return ChooseRendering(view, FGl.value_or(TGlRenderer{}), ReadRenderingEnvironment());
+}
+
 std::unique_ptr<IBrowser> TWebKitBrowserFactory::NewBrowser(IWindow& parent, const TRect& bounds,
                                                             const TBrowserSettings& settings)
 {
     auto* window = dynamic_cast<TGtkWindow*>(&parent);
     if (!window) throw std::invalid_argument("a browser needs a window of this backend");
     auto browser = std::make_unique<TWebKitBrowser>(Session(), FApplication, *window, bounds, settings,
+                                                    Rendering(settings.View),
                                                     FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr);
     if (!FRelated || FSpare) {
         Relate(browser->View());

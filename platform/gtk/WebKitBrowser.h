@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/IBrowser.h"
@@ -16,7 +17,7 @@ class TWebKitSession;
 class TWebKitBrowser final : public IBrowser {
 public:
     TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TGtkWindow& parent, const TRect& bounds,
-                   const TBrowserSettings& settings, WebKitWebView* related);
+                   const TBrowserSettings& settings, const TRenderingSettings& rendering, WebKitWebView* related);
     ~TWebKitBrowser() override;
 
     WebKitWebView* View() const { return FView; }
@@ -80,9 +81,11 @@ public:
 private:
     TWebKitSession& Session();
     void Relate(WebKitWebView* view);
+    TRenderingSettings Rendering(TViewKind view);
 
     TGtkApplication& FApplication;
     std::unique_ptr<TWebKitSession> FSession;   // made with the first browser
     gpointer FRelated = nullptr;                // a live view; later views share its web process (weak)
     TGObjectPtr<GtkWidget> FSpare;              // a view that starts the web process before the first browser
+    std::optional<TGlRenderer> FGl;             // the machine's GL, asked when the game view is first made
 };

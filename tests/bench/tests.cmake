@@ -9,7 +9,7 @@ if(NOT WIN32)
   zv_warnings(zv_micro_bench)
   # The engine alone, the floor ./dev bench sets the launcher's figures against.
   add_executable(zv_bare_engine_view ${CMAKE_SOURCE_DIR}/tests/bench/entry/BareEngineView.cpp)
-  target_link_libraries(zv_bare_engine_view PRIVATE PkgConfig::ZV_GTK)
+  target_link_libraries(zv_bare_engine_view PRIVATE zv_core)
   zv_warnings(zv_bare_engine_view)
   add_test(NAME bench.micro COMMAND zv_micro_bench --benchmark_min_time=0.01)
   set_tests_properties(bench.micro PROPERTIES LABELS bench TIMEOUT 300)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Measures the Linux launcher against a browser's app mode on the same login page.
+"""Measures the Linux launcher against a browser's app mode and the engine alone.
 
 Both go through the same demo platform (its HTTP proxy) with fresh profiles, in
 alternating runs on one virtual display. Figures per run:
@@ -8,15 +8,17 @@ alternating runs on one virtual display. Figures per run:
   pss      proportional set size of the whole process tree once the page has loaded (MB);
   cpu      CPU seconds of the whole tree over 20 s of idling, starting 5 s after load;
   wakeups  context switches of the launcher's own GUI process over that idle window.
-Plus the Windows executable's size and imported DLLs, and the micro-benchmarks.
-Writes build/bench/report.md, build/bench/report.json and build/bench/chart.png.
+Then the game page (game_bench.py): frames per second, CPU per frame and PSS
+with a sprite scene on a real game engine, in two forms; and hours of play
+(reload and tray rounds). Plus the Windows executable's size and imported
+DLLs, and the micro-benchmarks. Writes build/bench/report.md, report.json and
+chart.png (bench_report.py).
 """
 import argparse
 import json
 import os
 import shutil
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -26,6 +28,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "demo"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 LOGIN_PATH = "/game_tg/index.php?refer=rerov_tg_zhuanti"
 IDLE_DELAY = 5.0
@@ -102,11 +105,12 @@ def tree_cpu_seconds(root):
 # --- the demo platform --------------------------------------------------------
 
 class DemoPlatform:
-    def __init__(self, domain):
+    def __init__(self, domain, engine_dir=None):
         self.domain = domain
+        extra = ["--engine-dir", str(engine_dir)] if engine_dir else []
         self.proc = subprocess.Popen(
-            [sys.executable, str(ROOT / "tools" / "demo" / "demo_platform.py"), "--port", "0", "--domain", domain],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            [sys.executable, str(ROOT / "tools" / "demo" / "demo_platform.py"), "--port", "0", "--domain", domain]
+            + extra, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline().split()
         if len(line) != 2 or line[0] != "PORT":
             raise RuntimeError("the demo platform did not start")
@@ -126,6 +130,11 @@ class DemoPlatform:
 
     def reset(self):
         req = urllib.request.Request(f"{self.proxy}/__reset", data=b"", method="POST")
+        urllib.request.urlopen(req, timeout=5).read()
+
+    def set_game_form(self, form):
+        """The game page runs on the game engine in this form (see sprite_page.py)."""
+        req = urllib.request.Request(f"{self.proxy}/__game?form={form}", data=b"", method="POST")
         urllib.request.urlopen(req, timeout=5).read()
 
     def login_beacon_time(self):
@@ -207,16 +216,21 @@ def engine_run(binary, demo, display, idle):
     return webkit_run("engine alone", [str(binary), demo.login_url], demo, display, idle)
 
 
-def chromium_run(demo, display, idle):
-    profile = Path(tempfile.mkdtemp(prefix="zv-bench-chromium."))
-    env = dict(os.environ, DISPLAY=display, HOME=str(profile))
-    env.pop("WAYLAND_DISPLAY", None)
-    argv = ["chromium", f"--app={demo.login_url}", f"--user-data-dir={profile}",
+def chromium_argv(demo, profile, extra):
+    argv = ["chromium", *extra, f"--user-data-dir={profile}",
             f"--proxy-server={demo.proxy}", "--no-first-run", "--no-default-browser-check",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-quic", "--password-store=basic"]
     if os.geteuid() == 0:
         argv.append("--no-sandbox")
+    return argv
+
+
+def chromium_run(demo, display, idle):
+    profile = Path(tempfile.mkdtemp(prefix="zv-bench-chromium."))
+    env = dict(os.environ, DISPLAY=display, HOME=str(profile))
+    env.pop("WAYLAND_DISPLAY", None)
+    argv = chromium_argv(demo, profile, [f"--app={demo.login_url}"])
     try:
         return measure("chromium", argv, env, demo, idle)
     finally:
@@ -248,93 +262,6 @@ def micro_benchmarks(build):
              "real_ns": b["real_time"] * scale[b.get("time_unit", "ns")]} for b in data["benchmarks"]]
 
 
-# --- report -------------------------------------------------------------------
-
-FIGURES = [("load", "time to load event", "s", 0.5), ("pss", "memory of the tree (PSS)", "MB", 0.5),
-           ("cpu", "CPU over 20 s idle", "s", 1.0)]
-
-
-def stats(values):
-    return min(values), statistics.median(values), max(values)
-
-
-def triple(values):
-    low, mid, high = stats(values)
-    return f"{low:.3f} / {mid:.3f} / {high:.3f}"
-
-
-def write_report(out_dir, results, win, micro, runs):
-    out_dir.mkdir(parents=True, exist_ok=True)
-    engine = results.get("engine") or []
-    lines = ["# Launcher against a browser's app mode", "",
-             f"{runs} alternating runs each, fresh profiles, one Xvfb display, the demo platform's proxy on loopback.",
-             "Each cell: min / median / max. \"engine alone\" is one bare web view of the same page "
-             "(tests/bench/entry/BareEngineView.cpp): the floor that the engine itself sets.", "",
-             "| figure | launcher | chromium --app | ratio (medians) | target | holds | engine alone | engine / chromium |",
-             "|---|---|---|---|---|---|---|---|"]
-    verdicts = []
-    for key, label, unit, target in FIGURES:
-        l = stats([r[key] for r in results["launcher"]])
-        c = stats([r[key] for r in results["chromium"]])
-        ratio = l[1] / c[1] if c[1] else float("inf")
-        ok = ratio <= target
-        verdicts.append(ok)
-        floor, floor_ratio = "–", "–"
-        if engine:
-            e = stats([r[key] for r in engine])
-            floor = triple([r[key] for r in engine])
-            floor_ratio = f"{e[1] / c[1]:.2f}" if c[1] else "inf"
-        lines.append(f"| {label} ({unit}) | {triple([r[key] for r in results['launcher']])} "
-                     f"| {triple([r[key] for r in results['chromium']])} "
-                     f"| {ratio:.2f} | ≤ {target} | {'yes' if ok else 'NO'} | {floor} | {floor_ratio} |")
-    wake = stats([r["wakeups"] for r in results["launcher"]])
-    ok = wake[1] <= 1.0
-    verdicts.append(ok)
-    lines.append(f"| launcher GUI process wake-ups per second while idle | {wake[0]:.2f} / {wake[1]:.2f} / {wake[2]:.2f} "
-                 f"| – | – | ≤ 1 | {'yes' if ok else 'NO'} | – | – |")
-    if win:
-        ok = win["size"] <= 1.5 * 1024 * 1024
-        verdicts.append(ok)
-        lines += ["", f"Windows executable: {win['size'] / 1048576:.2f} MiB (target ≤ 1.5 MiB: {'yes' if ok else 'NO'}); "
-                  f"imports: {', '.join(win['dlls'])}"]
-    if micro:
-        lines += ["", "| micro-benchmark | CPU ns per operation | wall ns per operation |", "|---|---|---|"]
-        for b in micro:
-            lines.append(f"| {b['name']} | {b['ns']:.1f} | {b['real_ns']:.1f} |")
-        outside = [b for b in micro if "Outside" in b["name"]]
-        if outside:
-            ok = outside[0]["ns"] < 50
-            verdicts.append(ok)
-            lines.append(f"\nInput bridge, message outside the browser: {outside[0]['ns']:.1f} ns (target < 50 ns: {'yes' if ok else 'NO'})")
-    report = "\n".join(lines) + "\n"
-    (out_dir / "report.md").write_text(report)
-    (out_dir / "report.json").write_text(json.dumps({"runs": results, "windows": win, "micro": micro}, indent=2))
-    chart(out_dir / "chart.png", results)
-    return report, all(verdicts)
-
-
-def chart(path, results):
-    import matplotlib
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-    fig, axes = plt.subplots(1, 3, figsize=(11, 3.6))
-    kinds = [k for k in ("launcher", "chromium", "engine") if results.get(k)]
-    names = {"launcher": "launcher", "chromium": "chromium --app", "engine": "engine alone"}
-    colours = {"launcher": "#c8963e", "chromium": "#5b7db1", "engine": "#9a9a9a"}
-    for ax, (key, label, unit, _) in zip(axes, FIGURES):
-        meds = [statistics.median(r[key] for r in results[k]) for k in kinds]
-        lows = [min(r[key] for r in results[k]) for k in kinds]
-        highs = [max(r[key] for r in results[k]) for k in kinds]
-        err = [[m - lo for m, lo in zip(meds, lows)], [hi - m for m, hi in zip(meds, highs)]]
-        ax.bar([names[k] for k in kinds], meds, yerr=err, color=[colours[k] for k in kinds], capsize=6)
-        ax.tick_params(axis="x", labelsize=8)
-        ax.set_title(f"{label} ({unit})")
-        ax.grid(axis="y", alpha=0.3)
-    fig.suptitle("median, with min–max")
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-
-
 def start_display():
     """A private Xvfb on a display number it picks itself (-displayfd)."""
     read_end, write_end = os.pipe()
@@ -362,14 +289,23 @@ def stop_display(proc):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build", type=Path)
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=5, help="alternating start-up runs")
+    ap.add_argument("--game-runs", type=int, default=3, help="alternating runs of the game page, per form")
+    ap.add_argument("--soak-rounds", type=int, default=200, help="reload and tray rounds (0: none)")
     ap.add_argument("--domain", default="zenqo.test")
     ap.add_argument("--no-idle", action="store_true", help="skip the 20 s idle measurement")
     args = ap.parse_args()
+    import bench_report
+    import game_bench
     binary = args.build / "linux" / "ZenqoVarkon"
     bare = args.build / "linux" / "tests" / "zv_bare_engine_view"
+    out_dir = args.build / "bench"
+    meta = {"runs": args.runs, "game_runs": args.game_runs, "cores": os.cpu_count(),
+            "load_before": " ".join(f"{v:.2f}" for v in os.getloadavg())}
+    engine_dir = game_bench.install_engine(out_dir)
+    meta["engine_version"] = json.loads((engine_dir.parent / "package.json").read_text())["version"]
     xvfb, display = start_display()
-    demo = DemoPlatform(args.domain)
+    demo = DemoPlatform(args.domain, engine_dir)
     results = {"launcher": [], "chromium": [], "engine": []}
     runners = {"launcher": lambda idle: launcher_run(binary, demo, display, idle),
                "chromium": lambda idle: chromium_run(demo, display, idle),
@@ -377,25 +313,48 @@ def main():
     if not bare.exists():
         log(f"{bare} is missing: no engine-alone figures")
         del runners["engine"]
+    game = {form: {kind: [] for kind in runners} for form in game_bench.FORMS}
+    soak = None
+    wm = None
     try:
         for i in range(args.runs):
             for kind, run in runners.items():
                 r = run(not args.no_idle)
                 results[kind].append(r)
                 log(f"run {i + 1} {kind}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()))
+        # The game runs and the soak on a desktop with a window manager and a tray.
+        wm = game_bench.start_window_manager(display)
+        binaries = {"launcher": binary, "engine": bare}
+        for i in range(args.game_runs):
+            for form in game_bench.FORMS:
+                for kind in runners:
+                    r = game_bench.game_run(kind, form, demo, display, binaries)
+                    game[form][kind].append(r)
+                    log(f"game run {i + 1} {form} {kind}: fps {r['fps']:.1f}, CPU/frame {r['cpu_per_frame'] * 1000:.1f} ms, "
+                        f"PSS {r['pss']:.0f} MB, {r['renderer']} in {r['viewport']}")
+    finally:
+        if wm:
+            wm.terminate()
+            wm.wait(timeout=10)
+        stop_display(xvfb)
+    try:
+        if args.soak_rounds > 0:
+            soak = game_bench.soak_run(binary, demo, args.soak_rounds)
+            log(f"soak: {soak}")
     finally:
         demo.stop()
-        stop_display(xvfb)
     if args.no_idle:
         for rs in results.values():
             for r in rs:
                 r.setdefault("cpu", 0.0)
                 r.setdefault("wakeups", 0.0)
-    report, ok = write_report(args.build / "bench", results, windows_figures(args.build / "windows" / "ZenqoVarkon.exe"),
-                              micro_benchmarks(args.build), args.runs)
+    meta["load_after"] = " ".join(f"{v:.2f}" for v in os.getloadavg())
+    report, ok = bench_report.write_report(out_dir, results, game, soak,
+                                           windows_figures(args.build / "windows" / "ZenqoVarkon.exe"),
+                                           micro_benchmarks(args.build), meta)
     print(report)
-    print(f"report: {args.build / 'bench' / 'report.md'}\nchart:  {args.build / 'bench' / 'chart.png'}")
-    print("all targets hold" if ok else "some targets are missed (see the table)")
+    print(f"report: {out_dir / 'report.md'}\nchart:  {out_dir / 'chart.png'}")
+    print("all targets hold" if ok else "some targets are missed (see the tables)")
     return 0
 
 

@@ -17,6 +17,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import demo_pages  # noqa: E402
+import sprite_page  # noqa: E402
 
 UPDATE_FOLDER = "/Zenqo/vk/rerov_tg1234640/"
 LOOPBACK_HOSTS = ("", "127.0.0.1", "localhost", "::1")
@@ -28,8 +29,10 @@ class TPlatformState:
     """What the platform remembers: recorded events, the served version and
     the announcement feed override. Shared by the request threads."""
 
-    def __init__(self, domain, version, update_dir):
+    def __init__(self, domain, version, update_dir, engine_dir=None):
         self.domain = domain
+        self.engine_dir = os.path.realpath(engine_dir) if engine_dir else None
+        self.game_form = None     # a sprite_page form: the game page runs on the game engine
         self.start_version = version
         self.update_dir = os.path.realpath(update_dir) if update_dir else None
         self.lock = threading.Lock()
@@ -64,6 +67,7 @@ class TPlatformState:
             self.events.clear()
             self.version = self.start_version
             self.feed = None
+            self.game_form = None
 
 
 def split_host(value):
@@ -189,6 +193,15 @@ class THandler(http.server.BaseHTTPRequestHandler):
                 st.version = value
             self.send(200, '{"ok": true}', "application/json")
             return True
+        if path == "/__game" and self.command == "POST":
+            form = query.get("form", "")
+            if form and (form not in sprite_page.FORMS or not st.engine_dir):
+                self.send(400, "no such game page form, or no --engine-dir\n", "text/plain")
+                return True
+            with st.lock:
+                st.game_form = form or None
+            self.send(200, '{"ok": true}', "application/json")
+            return True
         if path == "/__feed" and self.command == "POST":
             with st.lock:
                 st.feed = body.decode("utf-8", "replace") if body else None
@@ -225,8 +238,17 @@ class THandler(http.server.BaseHTTPRequestHandler):
             status, body = 200, demo_pages.home_page(domain)
         elif server_match and path == "/game.php":
             server = int(server_match.group(1))
-            status, body = 200, demo_pages.game_page(domain, server, query.get("reloaded") == "1",
-                                                     query.get("username", ""))
+            with st.lock:
+                form = st.game_form
+            if form:
+                status, body = 200, sprite_page.sprite_page(domain, server, query.get("reloaded") == "1", form)
+            else:
+                status, body = 200, demo_pages.game_page(domain, server, query.get("reloaded") == "1",
+                                                         query.get("username", ""))
+        elif server_match and path == sprite_page.ENGINE_PATH and st.engine_dir:
+            data = self.engine_file()
+            if data is not None:
+                status, body, ctype = 200, data, "text/javascript; charset=utf-8"
         elif label == "pay" and path == "/select.php":
             status, body = 200, demo_pages.pay_page(domain, query.get("gameserver", ""), query.get("username", ""))
         elif label == "pay" and path in ("/", "/index.php"):
@@ -258,6 +280,13 @@ class THandler(http.server.BaseHTTPRequestHandler):
         st.record("request", host, path, query, method=self.command, status=status)
         self.send(status, body, ctype, headers)
 
+    def engine_file(self):
+        try:
+            with open(os.path.join(self.state.engine_dir, "pixi.min.js"), "rb") as f:
+                return f.read()
+        except OSError:
+            return None
+
     def update_file(self, name):
         root = self.state.update_dir
         if not root or not name or "/" in name or "\\" in name or name in (".", ".."):
@@ -274,8 +303,8 @@ class TServer(http.server.ThreadingHTTPServer):
     allow_reuse_address = True
 
 
-def serve(port, domain, version, update_dir, verbose=False):
-    THandler.state = TPlatformState(domain.lower().rstrip("."), version, update_dir)
+def serve(port, domain, version, update_dir, verbose=False, engine_dir=None):
+    THandler.state = TPlatformState(domain.lower().rstrip("."), version, update_dir, engine_dir)
     THandler.verbose = verbose
     return TServer(("127.0.0.1", port), THandler)
 
@@ -286,13 +315,14 @@ def main(argv=None):
     ap.add_argument("--domain", default="zenqo.test", help="game domain (ZV_GAME_DOMAIN)")
     ap.add_argument("--version", default="1.2.0.0", help="currentversion in the version document")
     ap.add_argument("--update-dir", default=None, help="folder served under the update folder")
+    ap.add_argument("--engine-dir", default=None, help="folder holding the game engine (pixi.min.js) for the sprite game page")
     ap.add_argument("--verbose", action="store_true", help="log requests on stderr")
     args = ap.parse_args(argv)
     if not re.fullmatch(r"[a-z0-9]([a-z0-9.-]*[a-z0-9])?", args.domain.lower()):
         ap.error("--domain must be a host name")
     if args.update_dir and not os.path.isdir(args.update_dir):
         ap.error(f"--update-dir {args.update_dir} is not a folder")
-    server = serve(args.port, args.domain, args.version, args.update_dir, args.verbose)
+    server = serve(args.port, args.domain, args.version, args.update_dir, args.verbose, args.engine_dir)
     print(f"PORT {server.server_address[1]}", flush=True)
 
     def stop(_signum, _frame):

@@ -1,21 +1,42 @@
 // The benchmark's floor: one window holding one web view of the address given
-// and nothing else, set up the way the launcher sets up its pages (no
-// accelerated compositing, no GL in GDK) and going through the same proxy. What it costs is what the
-// engine itself costs; the launcher's figures are compared with it.
+// and nothing else, set up the way the launcher sets up that kind of page (the
+// same rendering choice, GL in GDK only with a GPU) and going through the same proxy. What
+// it costs is what the engine itself costs; the launcher's figures are
+// compared with it.
+//
+//   zv_bare_engine_view <address> [--game] [--size WxH]
+//     --game   drawn as the launcher draws its game view (else as its login page)
+//     --size   the window's size (default 632x368, the login view's)
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gtk/WebKitRendering.h"
+
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        g_printerr("usage: %s <address>\n", argv[0]);
-        return 2;
-    }
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    g_setenv("GDK_GL", "disable", FALSE);
+    if (!MayHaveHardwareGl(DrmDriverNames())) g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) {
         g_printerr("cannot open display\n");
         return 1;
+    }
+    const char* address = nullptr;
+    TViewKind kind = TViewKind::Page;
+    int width = 632, height = 368;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--game") == 0) {
+            kind = TViewKind::Game;
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) width = 0;
+        } else {
+            address = argv[i];
+        }
+    }
+    if (!address || width <= 0 || height <= 0) {
+        g_printerr("usage: %s <address> [--game] [--size WxH]\n", argv[0]);
+        return 2;
     }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new_ephemeral();
@@ -27,14 +48,16 @@ int main(int argc, char** argv)
     }
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 632, 368);
+    gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    const TGlRenderer gl = kind == TViewKind::Game ? ProbeGlRenderer() : TGlRenderer{};
+    ApplyRendering(settings, ChooseRendering(kind, gl, ReadRenderingEnvironment()));
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
     g_object_unref(settings);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
     gtk_widget_show_all(window);
     gtk_main();
     g_object_unref(context);
