@@ -145,6 +145,9 @@ def write_report(out_dir, results, game, soak, win, micro, meta):
              ""]
     lines += start_section(results, verdicts) + [""]
     lines += game_section(game, meta.get("engine_version", "?"), verdicts) + [""]
+    if meta.get("rendering"):
+        lines += ["The game view's rendering choice on this machine (`zv_bare_engine_view --rendering`):", "", "```",
+                  meta["rendering"], "```", ""]
     lines += soak_section(soak, verdicts) + [""]
     lines += ["## Windows executable and micro-benchmarks", ""]
     if win:

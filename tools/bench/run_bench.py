@@ -302,6 +302,9 @@ def main():
     out_dir = args.build / "bench"
     meta = {"runs": args.runs, "game_runs": args.game_runs, "cores": os.cpu_count(),
             "load_before": " ".join(f"{v:.2f}" for v in os.getloadavg())}
+    if bare.exists():
+        meta["rendering"] = subprocess.run([str(bare), "--rendering"], capture_output=True, text=True,
+                                           timeout=60).stdout.strip()
     engine_dir = game_bench.install_engine(out_dir)
     meta["engine_version"] = json.loads((engine_dir.parent / "package.json").read_text())["version"]
     xvfb, display = start_display()

@@ -7,16 +7,42 @@
 //   zv_bare_engine_view <address> [--game] [--size WxH]
 //     --game   drawn as the launcher draws its game view (else as its login page)
 //     --size   the window's size (default 632x368, the login view's)
+//   zv_bare_engine_view --rendering
+//     prints what the machine's GL and kernel drivers say and the game view's
+//     settings chosen from that, and exits
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/gtk/WebKitRendering.h"
 
+namespace {
+
+int PrintRendering()
+{
+    const std::vector<std::string> drivers = DrmDriverNames();
+    std::string names;
+    for (const std::string& driver : drivers) names += (names.empty() ? "" : ", ") + driver;
+    const TGlRenderer gl = ProbeGlRenderer();
+    const TRenderingSettings game = ChooseRendering(TViewKind::Game, gl, ReadRenderingEnvironment());
+    std::printf("drm drivers: %s\nhardware GL expected: %s\nGL vendor: %s\nGL renderer: %s\nsoftware renderer: %s\n"
+                "game view: compositing %s, WebGL %s, canvas acceleration %s\n",
+                names.empty() ? "(none)" : names.c_str(), MayHaveHardwareGl(drivers) ? "yes" : "no",
+                gl.Vendor.c_str(), gl.Renderer.c_str(), IsSoftwareRenderer(gl) ? "yes" : "no",
+                game.AcceleratedCompositing ? "on" : "off", game.WebGL ? "on" : "off",
+                game.CanvasAcceleration ? "on" : "off");
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--rendering") == 0) return PrintRendering();
     if (!MayHaveHardwareGl(DrmDriverNames())) g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) {
         g_printerr("cannot open display\n");
