@@ -100,6 +100,28 @@ private:
     TUpdateEvents& FEvents;
 };
 
+// Message boxes are recorded (nobody is there to press OK); the progress
+// window is the real backend's.
+class TRecordedBoxes final : public IDialogs {
+public:
+    explicit TRecordedBoxes(IDialogs& real) : FReal(real) {}
+    std::vector<std::wstring> Shown;
+    TMsgResult ShowMessageBox(const TMessageBoxParams& params) override
+    {
+        Shown.push_back(params.Text);
+        return TMsgResult::Ok;
+    }
+    void ShowMessage(const std::wstring& text) override { Shown.push_back(text); }
+    void ShowError(const std::wstring& text) override { Shown.push_back(text); }
+    std::unique_ptr<IProgressWindow> ShowProgress(const TProgressParams& params) override
+    {
+        return FReal.ShowProgress(params);
+    }
+
+private:
+    IDialogs& FReal;
+};
+
 class TRecordingApplication final : public IApplication {
 public:
     explicit TRecordingApplication(TUpdateEvents& events) : FEvents(events) {}

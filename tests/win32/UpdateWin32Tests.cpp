@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/AsciiCase.h"
@@ -24,7 +25,12 @@
 #include "platform/IKnownFolders.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/WinTrustVerifier.h"
+#include "WindowTestSupport.h"
+#include "fakes/FakeUpdatePorts.h"
+#include "platform/IDialogs.h"
+#include "platform/Ports.h"
 #include "update/HttpWatchCases.h"
+#include "update/uUpdate.h"
 
 namespace {
 
@@ -253,6 +259,72 @@ TEST_F(TWinUpdate, HttpAgainstTheLoopbackServer)
     EXPECT_TRUE(session->Get(url("/cookie/set"), limits).Ok);
     EXPECT_TRUE(session->Get(url("/cookie/check"), limits).Ok);
     EXPECT_FALSE(Ports.Http->NewSession()->Get(url("/cookie/check"), limits).Ok);
+}
+
+TEST_F(TWinUpdate, TheProgressWindowFollowsTheDownloadAndItsCancelEndsIt)
+{
+    const char* server = std::getenv("ZV_UPDATE_SERVER");
+    if (server == nullptr)
+        GTEST_SKIP() << "no loopback server (run through tests/update/with-update-server.sh)";
+    int port = 0;
+    std::istringstream(server) >> port;
+    auto url = [port](const char* path) { return L"http://127.0.0.1:" + std::to_wstring(port) + FromUtf8(path); };
+    // The real window, dispatcher and HTTP client; recorded boxes and processes.
+    const auto platform = CreatePlatform(0, nullptr);
+    TPorts ports = platform->Ports();
+    TRecordedBoxes boxes(*ports.Dialogs);
+    TUpdateEvents events;
+    TRecordingProcesses processes(events);
+    TRecordingApplication application(events);
+    TSettableCommandLine commandLine;
+    commandLine.Path = Dir + L"vk.exe";
+    TWinTrustSignatures verifier(std::wstring(64, L'a'));
+    ports.Dialogs = &boxes;
+    ports.Processes = &processes;
+    ports.Application = &application;
+    ports.CommandLine = &commandLine;
+    ports.Signatures = &verifier;
+    TUpdateSettings settings;
+    settings.VersionUrl = url("/doc/1.2.0.1");
+    settings.ExecutableUrl = url("/trickle");          // a byte every 0.2 s
+    settings.ExecutableLimits.TotalTimeout = 20s;       // only a cancel ends it sooner
+
+    // The player waits for the window, reads it, and presses its button.
+    std::wstring detail;
+    bool pressed = false;
+    std::thread player([&] {
+        HWND window = nullptr;
+        for (int i = 0; i < 100 && window == nullptr; ++i) {
+            Sleep(100);
+            window = FindWindowW(L"TZvProgress", nullptr);
+        }
+        if (window == nullptr)
+            return;
+        Sleep(1500);
+        HWND text = FindWindowExW(window, nullptr, L"Static", nullptr);
+        HWND count = text != nullptr ? FindWindowExW(window, text, L"Static", nullptr) : nullptr;
+        wchar_t shown[128] = {};
+        if (count != nullptr)
+            GetWindowTextW(count, shown, 128);
+        detail = shown;
+        CreateDirectoryW(WinePath(ZV_BINARY_DIR "/shots").c_str(), nullptr);
+        SaveScreenPng(RectOf(window), WinePath(ZV_BINARY_DIR "/shots/update-download.png"));
+        PostMessageW(FindWindowExW(window, nullptr, L"Button", nullptr), BM_CLICK, 0, 0);
+        pressed = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const TUpdateOutcome outcome = CheckForUpdate(ports, TUpdateHooks{}, settings);
+    const auto took = std::chrono::steady_clock::now() - started;
+    player.join();
+
+    ASSERT_TRUE(pressed) << "no progress window came up";
+    EXPECT_EQ(detail.rfind(L"\u5df2\u4e0b\u8f7d ", 0), 0u) << ToUtf8(detail);   // 已下载 ...
+    EXPECT_EQ(outcome, TUpdateOutcome::Failed);
+    EXPECT_LT(took, 15s);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << "the notice of the new version, and no network error after a cancel";
+    EXPECT_EQ(FindWindowW(L"TZvProgress", nullptr), nullptr) << "the window is gone";
+    EXPECT_TRUE(processes.Started.empty());
+    EXPECT_TRUE(Ports.Files->List(Dir, L"vk.exe*").empty());
 }
 
 } // namespace
