@@ -17,10 +17,14 @@ inline constexpr const wchar_t* UninstallWord = L"\u5378\u8f7d";                
 inline constexpr const wchar_t* InstalledExeName = L"vk.exe";
 inline constexpr const wchar_t* ShortcutExtension = L".lnk";
 inline constexpr const wchar_t* UninstallShortcutName = L"uninst.lnk";
+// Shortcuts take their icon from the executable itself: no icon file.
+inline constexpr const wchar_t* InstalledIconName = L"";
 #else
 inline constexpr const wchar_t* InstalledExeName = L"vk";
 inline constexpr const wchar_t* ShortcutExtension = L".desktop";
 inline constexpr const wchar_t* UninstallShortcutName = L"uninst.desktop";
+// Desktop entries name an image file: the program's icon beside the copy.
+inline constexpr const wchar_t* InstalledIconName = L"vk.png";
 #endif
 
 // The special folder with PathDelim appended (unless it ends with one). Empty

@@ -19,6 +19,9 @@ public:
     virtual bool FileExists(const std::wstring& path) const = 0;
     virtual bool DirectoryExists(const std::wstring& path) const = 0;
     virtual bool RemoveFile(const std::wstring& path) = 0;
+    // With failIfExists false an existing target is replaced in one step: the
+    // copy is written to a temporary name beside it and renamed over it, so a
+    // failed copy leaves the target as it was.
     virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;
     virtual bool MoveFileTo(const std::wstring& from, const std::wstring& to) = 0;
     virtual bool MakeDirectory(const std::wstring& path) = 0;          // one level
@@ -27,6 +30,14 @@ public:
     // are listed when the platform lists them.
     virtual std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const = 0;
     virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const = 0;
+    // Whether both paths name one and the same file (device and inode, or
+    // volume serial and file index), however each is spelt; false when either
+    // cannot be opened.
+    virtual bool IsSameFile(const std::wstring& a, const std::wstring& b) const = 0;
+    // Removes the temporaries of path ("<name>.~<process id>.<...>" beside it)
+    // whose writing process no longer runs: what a kill in the middle of a
+    // replacement leaves behind.
+    virtual void RemoveOrphanedTemporaries(const std::wstring& path) = 0;
     // Writes the whole file; replaces atomically (temporary file, then rename).
     virtual bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) = 0;
     // WriteAll for a program file: on Linux the new file may be executed by

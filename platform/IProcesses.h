@@ -9,6 +9,7 @@
 struct TProcessEntry {
     std::uint32_t Id = 0;
     std::wstring ExeName;       // file name of the process's executable, without folder
+    std::wstring ExePath;       // full path of the executable; empty when it cannot be read
 };
 
 enum TStartFlags : unsigned {

@@ -1,19 +1,27 @@
 #include "setup/uInstall.h"
 
 #include <exception>
+#include <vector>
 
-#include "common/AsciiCase.h"
 #include "common/CommandLine.h"
 #include "common/Paths.h"
 #include "common/uPublicConfig.h"
 #include "common/uPublicUnit.h"
 #include "platform/ICommandLine.h"
 #include "platform/IFileSystem.h"
+#include "platform/IResources.h"
 #include "platform/IShortcuts.h"
 
 std::wstring GetProgramMenuDir(const std::wstring& programsGroupDir)
 {
     return IncludeTrailingDelimiter(programsGroupDir + ProductTitle);
+}
+
+std::wstring ShortcutIconFor(const std::wstring& target)
+{
+    if (*InstalledIconName == L'\0')
+        return target;
+    return ExtractFilePath(target) + InstalledIconName;
 }
 
 void CreateShortcut(const TPorts& ports, const std::wstring& target, const std::wstring& shortcutFile,
@@ -23,7 +31,7 @@ void CreateShortcut(const TPorts& ports, const std::wstring& target, const std::
     shortcut.Target = target;
     shortcut.WorkingFolder = ExtractFilePath(target);
     shortcut.Description = ProductTitle;
-    shortcut.IconPath = target;
+    shortcut.IconPath = ShortcutIconFor(target);
     shortcut.IconIndex = 0;
     shortcut.Arguments = arguments;
     ports.Shortcuts->Write(shortcutFile, shortcut);
@@ -40,18 +48,24 @@ void CreateShortcutIn(const TPorts& ports, const std::wstring& target, const std
         CreateShortcut(ports, target, folder + fileName, arguments);
 }
 
-bool IsSameFilePath(const std::wstring& a, const std::wstring& b)
-{
-#ifdef _WIN32
-    return AsciiSameText(a, b);
-#else
-    return a == b;
-#endif
-}
-
 std::wstring ProductShortcutName()
 {
     return std::wstring(ProductTitle) + ShortcutExtension;
+}
+
+// The icon file the shortcuts name, where shortcuts need one; rewritten only
+// when it differs from the program's own picture.
+void InstallProgramIcon(const TPorts& ports, const std::wstring& dataDir)
+{
+    if (*InstalledIconName == L'\0')
+        return;
+    const auto picture = ports.Resources->Find(AppIconPictureName);
+    if (picture.empty())
+        return;
+    const std::wstring file = dataDir + InstalledIconName;
+    const std::vector<std::uint8_t> bytes(picture.begin(), picture.end());
+    if (ports.Files->ReadAll(file) != bytes)
+        ports.Files->WriteAll(file, bytes);
 }
 
 } // namespace
@@ -63,13 +77,17 @@ std::wstring InstallProgramCopy(const TPorts& ports)
         return {};
     const std::wstring target = dataDir + InstalledExeName;
     const std::wstring running = ports.CommandLine->ExecutablePath();
-    // Windows refuses both while the copy itself runs. Elsewhere a running
-    // file can be deleted, so a start of the copy itself leaves it alone.
-    if (!IsSameFilePath(running, target)) {
-        if (ports.Files->FileExists(target))
-            ports.Files->RemoveFile(target);
+    // Whether this is the copy itself is the file system's answer, not the
+    // path text's: a linked home, a doubled or trailing delimiter or another
+    // letter case name the same file. The copy is never deleted first: it is
+    // replaced in one step, so a copy that cannot be made (a full disk, the
+    // installed copy running or held by a scanner) leaves it as it was, to be
+    // refreshed by a later start.
+    if (!ports.Files->IsSameFile(running, target)) {
+        ports.Files->RemoveOrphanedTemporaries(target);
         ports.Files->CopyFileTo(running, target, false);
     }
+    InstallProgramIcon(ports, dataDir);
     CreateShortcutIn(ports, target, dataDir, UninstallShortcutName, UninstallSwitch);
     return target;
 }

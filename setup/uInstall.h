@@ -11,12 +11,19 @@
 // error of the shortcut service while writing the copy's uninstall shortcut
 // or the desktop shortcut goes to the caller.
 bool InstallOnStart(const TPorts& ports);
+// The picture shortcuts show where they name an icon file (Linux).
+inline constexpr const char* AppIconPictureName = "AppIconImage";
+
 // Copies the running executable to the data directory (replacing what is
-// there when it can), writes the uninstall shortcut beside it and returns the
+// there when it can, never deleting it first), puts the icon file beside it
+// where shortcuts need one, writes the uninstall shortcut and returns the
 // installed executable's path.
 std::wstring InstallProgramCopy(const TPorts& ports);
+// The icon a shortcut to target names: the target itself (Windows), or the
+// icon file in the target's folder.
+std::wstring ShortcutIconFor(const std::wstring& target);
 // One shortcut to target: working folder = the target's folder, description
-// and icon from the product; arguments only when not empty.
+// from the product, icon from ShortcutIconFor; arguments only when not empty.
 void CreateShortcut(const TPorts& ports, const std::wstring& target, const std::wstring& shortcutFile,
                     const std::wstring& arguments);
 // Start-menu shortcut and the two shortcuts in the program's menu folder;

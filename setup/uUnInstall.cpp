@@ -36,25 +36,33 @@ bool IsDotEntry(const TDirEntry& entry)
     return entry.Name == L"." || entry.Name == L"..";
 }
 
-// Deletes each shortcut file at the top level of folder whose target exists
-// and carries the program's file name; unpins it first when asked.
+// Deletes each shortcut file at the top level of folder whose target is the
+// installed copy; unpins it first when asked.
 void RemoveProgramShortcuts(const TPorts& ports, const std::wstring& folder, bool unpin)
 {
     if (folder.empty())
         return;
-    const std::wstring programName = ProgramFileName(ports);
+    const std::wstring installed = GetInstalledExePath(ports);
     for (const auto& entry : ports.Files->List(folder, std::wstring(L"*") + ShortcutExtension)) {
         if (entry.IsDirectory)
             continue;
         const std::wstring file = folder + entry.Name;
         const std::wstring target = ResolveShortcutTarget(ports, file);
-        if (target.empty() || !ports.Files->FileExists(target) ||
-            !AsciiSameText(ExtractFileName(target), programName))
+        if (target.empty() || !ports.Files->FileExists(target) || !IsSameProgramPath(ports, target, installed))
             continue;
         if (unpin)
             UnpinFromTaskbar(ports, file);
         ports.Files->RemoveFile(file);
     }
+}
+
+bool SameNameText(const std::wstring& a, const std::wstring& b)
+{
+#ifdef _WIN32
+    return AsciiSameText(a, b);
+#else
+    return a == b;
+#endif
 }
 
 // Whether path itself (not what it may point to) is a link or reparse point.
@@ -106,21 +114,47 @@ std::wstring ProgramFileName(const TPorts& ports)
     return ExtractFileName(ports.CommandLine->ExecutablePath());
 }
 
-std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::wstring& programFileName)
+bool IsSameProgramPath(const TPorts& ports, const std::wstring& a, const std::wstring& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    if (SameNameText(a, b) || ports.Files->IsSameFile(a, b))
+        return true;
+    // A file replaced or deleted while its process ran is no longer the same
+    // file, but still the same name in the same folder.
+    return SameNameText(ExtractFileName(a), ExtractFileName(b)) &&
+           ports.Files->IsSameFile(ExtractFileDir(a), ExtractFileDir(b));
+}
+
+std::vector<std::wstring> ProgramImagePaths(const TPorts& ports)
+{
+    std::vector<std::wstring> paths;
+    if (std::wstring installed = GetInstalledExePath(ports); !installed.empty())
+        paths.push_back(std::move(installed));
+    if (std::wstring running = ports.CommandLine->ExecutablePath(); !running.empty())
+        paths.push_back(std::move(running));
+    return paths;
+}
+
+std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::vector<std::wstring>& images)
 {
     const auto snapshot = ports.Processes->Snapshot();
     if (!snapshot)
         return std::nullopt;
     const std::uint32_t self = ports.Processes->CurrentProcessId();
-    for (const auto& process : *snapshot)
-        if (process.Id != self && AsciiSameText(process.ExeName, programFileName))
-            return process.Id;
+    for (const auto& process : *snapshot) {
+        if (process.Id == self || process.Id == 0)
+            continue;
+        for (const auto& image : images)
+            if (IsSameProgramPath(ports, process.ExePath, image))
+                return process.Id;
+    }
     return std::nullopt;
 }
 
-void TerminateOtherInstance(const TPorts& ports, const std::wstring& programFileName)
+void TerminateOtherInstance(const TPorts& ports, const std::vector<std::wstring>& images)
 {
-    const auto id = FindOtherInstance(ports, programFileName);
+    const auto id = FindOtherInstance(ports, images);
     if (id && *id != 0 && *id != ports.Processes->CurrentProcessId())
         ports.Processes->Terminate(*id, 0);
 }
@@ -161,15 +195,11 @@ bool IsFolderEmpty(const TPorts& ports, const std::wstring& folder)
     return true;
 }
 
-void DeleteFolderTree(const TPorts& ports, const std::wstring& folder)
+void RemoveFolderContents(const TPorts& ports, const std::wstring& folder)
 {
     const std::wstring dir = ExcludeTrailingDelimiter(folder);
     if (dir.empty())
         return;
-    if (IsLinkItself(ports, dir)) {
-        RemoveLink(ports, dir);
-        return;
-    }
     for (const auto& entry : ports.Files->List(dir, L"*")) {
         if (IsDotEntry(entry))
             continue;
@@ -181,6 +211,18 @@ void DeleteFolderTree(const TPorts& ports, const std::wstring& folder)
         else
             ports.Files->RemoveFile(path);
     }
+}
+
+void DeleteFolderTree(const TPorts& ports, const std::wstring& folder)
+{
+    const std::wstring dir = ExcludeTrailingDelimiter(folder);
+    if (dir.empty())
+        return;
+    if (IsLinkItself(ports, dir)) {
+        RemoveLink(ports, dir);
+        return;
+    }
+    RemoveFolderContents(ports, dir);
     if (IsFolderEmpty(ports, dir))
         ports.Files->RemoveEmptyDirectory(dir);
 }
@@ -204,20 +246,30 @@ void DeleteSettingsFile(const TPorts& ports)
         ports.Files->RemoveFile(file);
 }
 
+void RemoveDataFolderContents(const TPorts& ports)
+{
+    const std::wstring dataDir = GetDataDir(ports);
+    if (!dataDir.empty() && !IsLinkItself(ports, ExcludeTrailingDelimiter(dataDir)))
+        RemoveFolderContents(ports, dataDir);
+}
+
 std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
 {
     const std::wstring exe = BatchQuoted(installedExe);
+    // "del" given a folder empties it: a folder (or a link to one) under the
+    // copy's name ends the retries instead.
     const std::wstring lines[] = {
         L"@echo off",
         L"set /a tries=0",
         L":try",
+        L"if exist " + BatchQuoted(installedExe + L"\\*") + L" goto done",
         L"del /q /f " + exe,
-        L"rmdir /s /q " + BatchQuoted(dataDir),
         L"set /a tries+=1",
         L"if %tries% geq " + std::to_wstring(RemovalScriptTries) + L" goto done",
         L"if exist " + exe + L" ping -n 2 127.0.0.1 >nul",
         L"if exist " + exe + L" goto try",
         L":done",
+        L"rmdir " + BatchQuoted(dataDir),
         L"del %0",
     };
     std::wstring text;
@@ -233,13 +285,14 @@ std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std
         L"#!/bin/sh",
         L"tries=0",
         L"while :; do",
+        L"  [ -d " + exe + L" ] && break",
         L"  rm -f -- " + exe,
-        L"  rm -rf -- " + ShellQuoted(dataDir),
-        L"  [ -e " + exe + L" ] || break",
+        L"  [ -e " + exe + L" ] || [ -L " + exe + L" ] || break",
         L"  tries=$((tries + 1))",
         L"  [ \"$tries\" -ge " + std::to_wstring(RemovalScriptTries) + L" ] && break",
         L"  sleep 1",
         L"done",
+        L"rmdir -- " + ShellQuoted(dataDir) + L" 2>/dev/null",
         L"rm -f -- \"$0\"",
     };
     std::wstring text;
@@ -274,12 +327,12 @@ bool RunUninstall(const TPorts& ports)
 {
     if (!Confirm(ports, ConfirmUninstallText))
         return false;
-    const std::wstring programName = ProgramFileName(ports);
-    if (FindOtherInstance(ports, programName)) {
+    const std::vector<std::wstring> images = ProgramImagePaths(ports);
+    if (FindOtherInstance(ports, images)) {
         if (!Confirm(ports, RunningCopyText))
             return false;
-        for (int attempt = 0; attempt < MaxTerminateAttempts && FindOtherInstance(ports, programName); ++attempt) {
-            TerminateOtherInstance(ports, programName);
+        for (int attempt = 0; attempt < MaxTerminateAttempts && FindOtherInstance(ports, images); ++attempt) {
+            TerminateOtherInstance(ports, images);
             ports.Clock->Sleep(TerminatePause);
         }
     }
@@ -287,6 +340,7 @@ bool RunUninstall(const TPorts& ports)
     RemoveMenuShortcuts(ports);
     RemoveRegistryEntries(ports);
     DeleteSettingsFile(ports);
+    RemoveDataFolderContents(ports);
     WriteSelfDeleteScript(ports);
     return true;
 }

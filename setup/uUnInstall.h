@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Ports.h"
 
@@ -33,12 +34,22 @@ bool RunUninstall(const TPorts& ports);
 
 // The file-name part of the running executable.
 std::wstring ProgramFileName(const TPorts& ports);
-// Another process (not this one) whose executable has this file name, compared
-// without regard to ASCII case; its id, or nothing.
-std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::wstring& programFileName);
-void TerminateOtherInstance(const TPorts& ports, const std::wstring& programFileName);
+// Whether two paths name the same program file: the same text (any ASCII
+// letter case on Windows), the same file by the file system's identity, or
+// the same name in the same folder (a file replaced or deleted while it ran).
+bool IsSameProgramPath(const TPorts& ports, const std::wstring& a, const std::wstring& b);
+// The files whose processes are copies of the program: the installed copy
+// and the running file.
+std::vector<std::wstring> ProgramImagePaths(const TPorts& ports);
+// Another process (not this one) whose executable is one of images (by
+// IsSameProgramPath); its id, or nothing. A process of another program that
+// only shares the file name never counts.
+std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::vector<std::wstring>& images);
+void TerminateOtherInstance(const TPorts& ports, const std::vector<std::wstring>& images);
 
 std::wstring ResolveShortcutTarget(const TPorts& ports, const std::wstring& shortcutFile);
+// Desktop (and start-menu) shortcuts are removed only when their target is
+// the installed copy.
 void RemoveDesktopShortcuts(const TPorts& ports);
 void UnpinFromTaskbar(const TPorts& ports, const std::wstring& shortcutFile);
 void RemoveMenuShortcuts(const TPorts& ports);
@@ -46,15 +57,24 @@ void RemoveMenuShortcuts(const TPorts& ports);
 bool IsFolderEmpty(const TPorts& ports, const std::wstring& folder);
 // Removes the folder with everything in it. A symbolic link, junction or
 // other reparse point inside is removed itself; what it points to is never
-// entered. Failures are silent; whatever could not be removed stays.
+// entered. Failures are silent; whatever could not be removed stays and the
+// rest goes on.
 void DeleteFolderTree(const TPorts& ports, const std::wstring& folder);
+// The same for everything inside folder, leaving the folder itself.
+void RemoveFolderContents(const TPorts& ports, const std::wstring& folder);
 
 void RemoveRegistryEntries(const TPorts& ports);
 void DeleteSettingsFile(const TPorts& ports);
+// Everything in the data directory that can go now (the running copy cannot
+// on Windows), links as links; the removal script then takes the copy and
+// the empty folder.
+void RemoveDataFolderContents(const TPorts& ports);
 
 // The removal script's text for the installed executable and the data
 // directory (without its trailing delimiter): a batch file on Windows, a
-// POSIX shell script elsewhere. Both retry a bounded number of times.
+// POSIX shell script elsewhere. It deletes the one named file, retrying a
+// bounded number of times, then removes the folder only when it is empty:
+// nothing is ever removed recursively, so no link is followed.
 std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
 std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
 std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);

@@ -143,6 +143,19 @@ std::optional<std::vector<std::uint8_t>> TPosixFileSystem::ReadAll(const std::ws
     return std::vector<std::uint8_t>(content->begin(), content->end());
 }
 
+bool TPosixFileSystem::IsSameFile(const std::wstring& a, const std::wstring& b) const
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(Native(a).c_str(), &first) == 0 && ::stat(Native(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void TPosixFileSystem::RemoveOrphanedTemporaries(const std::wstring& path)
+{
+    ::RemoveOrphanedTemporaries(Native(path));
+}
+
 bool TPosixFileSystem::WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 {
     return WriteFileAtomically(Native(path), std::string(bytes.begin(), bytes.end()));

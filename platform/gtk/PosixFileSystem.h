@@ -16,6 +16,9 @@ public:
     bool RemoveEmptyDirectory(const std::wstring& path) override;
     std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const override;
+    // Device and inode, after following links.
+    bool IsSameFile(const std::wstring& a, const std::wstring& b) const override;
+    void RemoveOrphanedTemporaries(const std::wstring& path) override;
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
     // A new file of mode 0700 under a name nobody holds, renamed into place.
     bool WriteExecutable(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;

@@ -2,11 +2,26 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/TemporaryNames.h"
+#include "common/TextUtf8.h"
+
+namespace {
+
+struct TDirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
 
 TUniqueFd& TUniqueFd::operator=(TUniqueFd&& other) noexcept
 {
@@ -40,6 +55,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
@@ -102,6 +118,37 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode
         return false;
     }
     return true;
+}
+
+bool ProcessRuns(std::uint32_t id)
+{
+    if (id == 0 || id > static_cast<std::uint32_t>(INT_MAX))
+        return false;
+    if (::kill(static_cast<pid_t>(id), 0) != 0 && errno != EPERM)
+        return false;
+    // One that has ended and waits to be reaped runs nothing: "pid (name) Z ...".
+    const auto stat = ReadWholeFile("/proc/" + std::to_string(id) + "/stat");
+    const std::size_t close = stat ? stat->rfind(')') : std::string::npos;
+    return close == std::string::npos || close + 2 >= stat->size() || (*stat)[close + 2] != 'Z';
+}
+
+void RemoveOrphanedTemporaries(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::wstring fileName = FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+    std::unique_ptr<DIR, TDirCloser> dir(::opendir(folder.c_str()));
+    if (!dir)
+        return;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const auto owner = TemporaryOwner(fileName, FromUtf8(item->d_name), false);
+        if (!owner || ProcessRuns(*owner))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir.get()), item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            ::unlinkat(::dirfd(dir.get()), item->d_name, 0);
+    }
 }
 
 std::optional<std::string> Env(const char* name)

@@ -1,6 +1,7 @@
 // Small POSIX file helpers of the Linux backend (UTF-8 paths).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -36,6 +37,11 @@ TUniqueFd CreateUniqueFile(const std::string& path, mode_t mode, std::string& cr
 // it replaces, else gets newMode less the umask. False, leaving no
 // temporary file, on any failure.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t newMode = 0666);
+// Removes the temporaries CreateUniqueFile made for path whose process no
+// longer runs (files and links only; never what a link points to).
+void RemoveOrphanedTemporaries(const std::string& path);
+// Whether a process of this id runs (also one of another user).
+bool ProcessRuns(std::uint32_t id);
 // Value of an environment variable when set and not empty.
 std::optional<std::string> Env(const char* name);
 // $HOME, else the password database's home folder.

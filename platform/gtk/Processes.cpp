@@ -45,9 +45,15 @@ std::optional<TStat> ReadStat(const std::string& pid)
     return TStat{line.substr(open + 1, close - open - 1), line[close + 2]};
 }
 
-// The executable's file name; nullopt for a process that has ended and waits
-// to be reaped (it runs nothing any more) or that vanished meanwhile.
-std::optional<std::string> ExeFileName(const std::string& pid)
+struct TImage {
+    std::string Path;   // empty when /proc/<id>/exe cannot be read
+    std::string Name;
+};
+
+// The executable's path and file name; nullopt for a process that has ended
+// and waits to be reaped (it runs nothing any more) or that vanished meanwhile.
+// A replaced or deleted file keeps the path it had.
+std::optional<TImage> ExeImage(const std::string& pid)
 {
     const auto stat = ReadStat(pid);
     if (!stat || stat->State == 'Z' || stat->State == 'X')
@@ -55,12 +61,12 @@ std::optional<std::string> ExeFileName(const std::string& pid)
     char target[4096];
     const ssize_t n = readlink(("/proc/" + pid + "/exe").c_str(), target, sizeof(target) - 1);
     if (n <= 0)
-        return stat->Name;
+        return TImage{{}, stat->Name};
     std::string path(target, static_cast<std::size_t>(n));
     constexpr std::string_view deleted = " (deleted)";
     if (path.ends_with(deleted))
         path.resize(path.size() - deleted.size());
-    return path.substr(path.rfind('/') + 1);
+    return TImage{path, path.substr(path.rfind('/') + 1)};
 }
 
 // posix_spawn's attribute and file-action objects, destroyed on every path.
@@ -99,8 +105,8 @@ std::optional<std::vector<TProcessEntry>> TLinuxProcesses::Snapshot() const
         const std::string name = entry->d_name;
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        if (const auto exe = ExeFileName(name))
-            result.push_back({static_cast<std::uint32_t>(std::stoul(name)), FromUtf8(*exe)});
+        if (const auto exe = ExeImage(name))
+            result.push_back({static_cast<std::uint32_t>(std::stoul(name)), FromUtf8(exe->Name), FromUtf8(exe->Path)});
     }
     return result;
 }

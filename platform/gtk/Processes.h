@@ -6,8 +6,9 @@
 class TLinuxProcesses final : public IProcesses {
 public:
     std::uint32_t CurrentProcessId() const override;
-    // The executable's file name comes from /proc/<id>/exe, or from
-    // /proc/<id>/comm where that link cannot be read.
+    // The executable's path and file name come from /proc/<id>/exe; where
+    // that link cannot be read the path is empty and the name is the
+    // process's own name.
     std::optional<std::vector<TProcessEntry>> Snapshot() const override;
     // SIGKILL; the exit code cannot be chosen here and is ignored.
     bool Terminate(std::uint32_t id, std::uint32_t exitCode) override;

@@ -27,6 +27,21 @@ std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsi
     return info.dwProcessId;
 }
 
+// The full path of a process's executable; empty when the process cannot be
+// opened (another user's, a system process) or has ended.
+std::wstring ImagePath(DWORD id)
+{
+    const TKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+    if (!process)
+        return {};
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size))
+        return {};
+    path.resize(size);
+    return path;
+}
+
 } // namespace
 
 std::wstring QuoteWinArgument(const std::wstring& argument)
@@ -66,7 +81,7 @@ std::optional<std::vector<TProcessEntry>> TWinProcesses::Snapshot() const
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
         entry.szExeFile[MAX_PATH - 1] = 0;
-        result.push_back({entry.th32ProcessID, entry.szExeFile});
+        result.push_back({entry.th32ProcessID, entry.szExeFile, ImagePath(entry.th32ProcessID)});
     }
     return result;
 }

@@ -3,7 +3,10 @@
 
 #include <shlobj.h>
 
+#include <atomic>
+
 #include "common/Paths.h"
+#include "common/TemporaryNames.h"
 #include "common/Wildcard.h"
 #include "platform/win32/SystemHandles.h"
 
@@ -28,7 +31,40 @@ namespace {
 
 DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
 
+struct TFileIdentity {
+    DWORD Volume = 0;
+    DWORD IndexHigh = 0;
+    DWORD IndexLow = 0;
+};
+
+// Opened for no access at all, so that a running program or a file another
+// process holds open is still asked; folders need the backup-semantics flag.
+std::optional<TFileIdentity> IdentityOf(const std::wstring& path)
+{
+    TFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!file.Valid() || !::GetFileInformationByHandle(file.Get(), &info))
+        return std::nullopt;
+    return TFileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 } // namespace
+
+std::wstring TemporaryNameFor(const std::wstring& path)
+{
+    static std::atomic<unsigned> serial{0};
+    return path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(serial++) + L"." +
+           std::to_wstring(::GetTickCount64());
+}
+
+bool ProcessRuns(std::uint32_t id)
+{
+    TFileHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (!process.Valid())
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    return ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
 
 bool TWin32FileSystem::FileExists(const std::wstring& path) const
 {
@@ -49,7 +85,15 @@ bool TWin32FileSystem::RemoveFile(const std::wstring& path)
 
 bool TWin32FileSystem::CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists)
 {
-    return ::CopyFileW(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0;
+    if (failIfExists)
+        return ::CopyFileW(from.c_str(), to.c_str(), TRUE) != 0;
+    const std::wstring temp = TemporaryNameFor(to);
+    if (!::CopyFileW(from.c_str(), temp.c_str(), TRUE))
+        return false;
+    if (::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    ::DeleteFileW(temp.c_str());
+    return false;
 }
 
 bool TWin32FileSystem::MoveFileTo(const std::wstring& from, const std::wstring& to)
@@ -105,11 +149,31 @@ std::optional<std::vector<std::uint8_t>> TWin32FileSystem::ReadAll(const std::ws
     return bytes;
 }
 
+bool TWin32FileSystem::IsSameFile(const std::wstring& a, const std::wstring& b) const
+{
+    const auto first = IdentityOf(a);
+    const auto second = IdentityOf(b);
+    return first && second && first->Volume == second->Volume && first->IndexHigh == second->IndexHigh &&
+           first->IndexLow == second->IndexLow;
+}
+
+void TWin32FileSystem::RemoveOrphanedTemporaries(const std::wstring& path)
+{
+    const std::wstring folder = ExtractFilePath(path);
+    const std::wstring name = ExtractFileName(path);
+    for (const auto& entry : List(folder, L"*")) {
+        if (entry.IsDirectory)
+            continue;
+        const auto owner = TemporaryOwner(name, entry.Name, true);
+        if (owner && !ProcessRuns(*owner))
+            ::DeleteFileW((folder + entry.Name).c_str());
+    }
+}
+
 bool TWin32FileSystem::WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 {
     // A new file next to the target under a name nobody holds, then renamed over it.
-    const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"." +
-                              std::to_wstring(::GetTickCount64());
+    const std::wstring temp = TemporaryNameFor(path);
     bool ok;
     {
         TFileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,

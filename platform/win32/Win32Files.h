@@ -17,11 +17,21 @@ public:
     bool FileExists(const std::wstring& path) const override;
     bool DirectoryExists(const std::wstring& path) const override;
     bool RemoveFile(const std::wstring& path) override;
+    // Replacing: CopyFileW to a temporary beside the target, then MoveFileExW over it.
     bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool MoveFileTo(const std::wstring& from, const std::wstring& to) override;
     bool MakeDirectory(const std::wstring& path) override;
     bool RemoveEmptyDirectory(const std::wstring& path) override;
     std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::wstring& path) const override;
+    // Volume serial number and file index.
+    bool IsSameFile(const std::wstring& a, const std::wstring& b) const override;
+    void RemoveOrphanedTemporaries(const std::wstring& path) override;
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
 };
+
+// A name for a temporary of path beside it that no other writer uses
+// ("<path>.~<process id>.<serial>.<ticks>").
+std::wstring TemporaryNameFor(const std::wstring& path);
+// Whether a process of this id runs (also one this user may not open).
+bool ProcessRuns(std::uint32_t id);

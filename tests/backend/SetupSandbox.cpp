@@ -14,13 +14,17 @@
 #include "platform/win32/Processes.h"
 #include "platform/win32/Shortcuts.h"
 #include "platform/win32/SystemRegistry.h"
+#include "platform/win32/Win32Resources.h"
+using TResourcesBackend = TWin32Resources;
 using TShortcutsBackend = TWinShortcuts;
 using TProcessesBackend = TWinProcesses;
 using TRegistryBackend = TWinSystemRegistry;
 #else
+#include "platform/gtk/GtkResources.h"
 #include "platform/gtk/Processes.h"
 #include "platform/gtk/Shortcuts.h"
 #include "platform/gtk/SystemRegistry.h"
+using TResourcesBackend = TGtkResources;
 using TShortcutsBackend = TLinuxShortcuts;
 using TProcessesBackend = TLinuxProcesses;
 using TRegistryBackend = TLinuxSystemRegistry;
@@ -109,6 +113,8 @@ TSetupSandbox::TSetupSandbox() : FSystem(CreateSystemServices(0, nullptr))
     FShortcuts = std::make_unique<TShortcutsBackend>();
     FProcesses = std::make_unique<TProcessesBackend>();
     FRegistry = std::make_unique<TRegistryBackend>();
+    FResources = std::make_unique<TResourcesBackend>();
+    Ports.Resources = FResources.get();
     Ports.Shortcuts = FShortcuts.get();
     Ports.Processes = FProcesses.get();
     Ports.Registry = FRegistry.get();

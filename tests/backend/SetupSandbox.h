@@ -18,6 +18,7 @@
 #include "platform/IKnownFolders.h"
 #include "platform/IShortcuts.h"
 #include "platform/IProcesses.h"
+#include "platform/IResources.h"
 #include "platform/ISystemRegistry.h"
 #include "platform/Ports.h"
 
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<IShortcuts> FShortcuts;
     std::unique_ptr<IProcesses> FProcesses;
     std::unique_ptr<ISystemRegistry> FRegistry;
+    std::unique_ptr<IResources> FResources;
     std::optional<std::string> FOldConfigHome;
 };
 

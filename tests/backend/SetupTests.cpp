@@ -2,6 +2,11 @@
 // registrations of this build, in a throw-away folder tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "SetupSandbox.h"
 #include "common/AsciiCase.h"
 #include "common/Paths.h"
@@ -10,6 +15,7 @@
 #include "common/uPublicUnit.h"
 #include "platform/IAutoRunStore.h"
 #include "platform/IFileSystem.h"
+#include "platform/IResources.h"
 #include "setup/uAutoRun.h"
 #include "setup/uInstall.h"
 #include "setup/uUnInstall.h"
@@ -55,9 +61,67 @@ void ExpectInstalled(TSetupSandbox& box)
         EXPECT_EQ(link.Arguments, expected.Arguments);
         EXPECT_EQ(link.WorkingFolder, box.Path(L"ProgramData/Zenqo/vk/"));
         EXPECT_EQ(link.Description, ProductTitle);
-        EXPECT_EQ(link.IconPath, exe);
+        EXPECT_EQ(link.IconPath, ShortcutIconFor(exe));
         EXPECT_EQ(box.Ports.Shortcuts->Resolve(expected.File), exe);
     }
+    if (*InstalledIconName != L'\0') {
+        // The icon the shortcuts name is the program's own picture.
+        const auto picture = box.Ports.Resources->Find(AppIconPictureName);
+        ASSERT_FALSE(picture.empty());
+        EXPECT_EQ(box.Content(ShortcutIconFor(exe)), std::vector<std::uint8_t>(picture.begin(), picture.end()));
+    }
+}
+
+std::vector<std::wstring> DataFolderNames(const TSetupSandbox& box)
+{
+    std::vector<std::wstring> names;
+    for (const auto& entry : box.Ports.Files->List(box.Path(L"ProgramData/Zenqo/vk"), L"*"))
+        if (entry.Name != L"." && entry.Name != L"..")
+            names.push_back(entry.Name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What install leaves in the data folder: no temporaries.
+std::vector<std::wstring> InstalledNames()
+{
+    std::vector<std::wstring> names{InstalledExeName, UninstallShortcutName};
+    if (*InstalledIconName != L'\0')
+        names.push_back(InstalledIconName);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void AppendBytes(const std::wstring& path, const std::string& bytes)
+{
+#ifdef _WIN32
+    std::ofstream(std::filesystem::path(path), std::ios::binary | std::ios::app) << bytes;
+#else
+    std::ofstream(ToUtf8(path), std::ios::binary | std::ios::app) << bytes;
+#endif
+}
+
+// The installed copy's path spelt another way, naming the same file.
+struct TSpelling {
+    const char* What;
+    std::wstring Path;
+};
+
+std::vector<TSpelling> OtherSpellingsOfTheCopy(TSetupSandbox& box)
+{
+    std::vector<TSpelling> spellings{
+        {"doubled delimiter", box.Path(L"ProgramData/Zenqo//vk/") + InstalledExeName},
+        {"dot folder", box.Path(L"ProgramData/./Zenqo/vk/") + InstalledExeName},
+    };
+#ifdef _WIN32
+    spellings.push_back({"other letter case", AsciiUpperCase(InstalledExe(box))});
+#else
+    // A home reached through a link.
+    std::error_code exists;
+    std::filesystem::create_directory_symlink(ToUtf8(box.Path(L"ProgramData")), ToUtf8(box.Path(L"linked")), exists);
+    spellings.push_back({"linked folder", box.Path(L"linked/Zenqo/vk/") + InstalledExeName});
+#endif
+    return spellings;
 }
 
 } // namespace
@@ -88,6 +152,63 @@ TEST(InstallOnStart, CopiesTheProgramAndPointsEveryShortcutAtTheCopy)
     InstallOnStart(box.Ports);
     SCOPED_TRACE("start of the installed copy");
     ExpectInstalled(box);
+}
+
+TEST(InstallOnStart, TheCopyIsReplacedOnlyByAWholeCopyOfAnotherFile)
+{
+    TSetupSandbox box;
+    ASSERT_TRUE(InstallOnStart(box.Ports));
+    const auto installed = box.Content(InstalledExe(box));
+    ASSERT_TRUE(installed.has_value());
+
+    // Starts of the copy itself under other spellings of its path, and a start
+    // from a file that cannot be copied: the copy stays as it is.
+    auto cases = OtherSpellingsOfTheCopy(box);
+#ifdef _WIN32
+    cases.push_back({"long-path prefix", L"\\\\?\\" + InstalledExe(box)});
+#endif
+    cases.push_back({"a running file that cannot be read", box.Path(L"Downloads")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        box.CommandLine.Executable = c.Path;
+        EXPECT_TRUE(InstallOnStart(box.Ports));
+        EXPECT_EQ(box.Content(InstalledExe(box)), installed);
+        EXPECT_EQ(DataFolderNames(box), InstalledNames());
+    }
+}
+
+// The player starts the downloaded file again while the installed copy runs.
+TEST(InstallOnStart, WhileTheInstalledCopyRunsTheStartGoesOnAndALaterStartRefreshesIt)
+{
+    TSetupSandbox box;
+    const std::wstring exe = InstalledExe(box);
+    box.CopyWaitingProgram(exe);
+    AppendBytes(exe, "an older copy");
+    const auto older = box.Content(exe);
+    const std::uint32_t running = box.StartWaiting(exe, 60);
+    ASSERT_NE(running, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return box.IsRunning(running); }, 10s));
+
+    EXPECT_TRUE(InstallOnStart(box.Ports));
+    EXPECT_TRUE(box.Dialogs.Shown.empty());
+    EXPECT_TRUE(box.Dialogs.Errors.empty());
+    EXPECT_TRUE(box.IsRunning(running));
+    for (const auto& expected : ProgramShortcuts(box))
+        EXPECT_EQ(box.Ports.Shortcuts->Resolve(expected.File), exe) << ToUtf8(expected.File);
+#ifdef _WIN32
+    // A running program file cannot be replaced: it is left as it is.
+    EXPECT_EQ(box.Content(exe), older);
+#else
+    // A running program file is replaced by a new one; the process keeps the old.
+    EXPECT_EQ(box.Content(exe), box.Content(box.Downloaded));
+#endif
+    EXPECT_EQ(DataFolderNames(box), InstalledNames());
+
+    ASSERT_TRUE(box.Ports.Processes->Terminate(running, 0));
+    ASSERT_TRUE(WaitUntil([&] { return !box.IsRunning(running); }, 10s));
+    EXPECT_TRUE(InstallOnStart(box.Ports));
+    ExpectInstalled(box);
+    EXPECT_EQ(DataFolderNames(box), InstalledNames());
 }
 
 TEST(Uninstall, CancelInTheFirstBoxChangesNothing)
@@ -134,6 +255,22 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
                    box.Path(L"Desktop/same-name") + ShortcutExtension, {});
     CreateShortcut(box.Ports, elsewhere + L"gone" + PathDelim + InstalledExeName,
                    box.Path(L"Desktop/gone") + ShortcutExtension, {});
+    // A shortcut to the installed copy under another spelling of its path.
+    CreateShortcut(box.Ports, OtherSpellingsOfTheCopy(box).front().Path,
+                   box.Path(L"Desktop/other-spelling") + ShortcutExtension, {});
+    // Another program that happens to carry the installed copy's file name runs.
+    const std::wstring namesake = elsewhere + InstalledExeName;
+    box.CopyWaitingProgram(namesake);
+    const std::uint32_t namesakeId = box.StartWaiting(namesake, 60);
+    ASSERT_NE(namesakeId, 0u);
+#ifndef _WIN32
+    // Links planted in the data folder: removed as links, never followed.
+    const std::wstring outside = box.Path(L"outside/");
+    box.PutFile(outside + L"keep.txt", "keep");
+    box.PutFile(outside + L"sub/inner.txt", "keep");
+    std::filesystem::create_directory_symlink(ToUtf8(outside), ToUtf8(box.Path(L"ProgramData/Zenqo/vk/folder-link")));
+    std::filesystem::create_symlink(ToUtf8(outside + L"keep.txt"), ToUtf8(box.Path(L"ProgramData/Zenqo/vk/file-link")));
+#endif
     // Another program's folder in the programs group.
     const std::wstring group = GetProgramsGroupDir(box.Ports);
     box.PutFile(group + L"OtherGame" + PathDelim + L"readme.txt", "x");
@@ -141,7 +278,7 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     // A Cancel in the running-copy box changes nothing and leaves the copy running.
     const std::uint32_t first = box.StartWaiting(exe, 60);
     ASSERT_NE(first, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return FindOtherInstance(box.Ports, ProgramFileName(box.Ports)).has_value(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return FindOtherInstance(box.Ports, ProgramImagePaths(box.Ports)) == first; }, 10s));
     box.Dialogs.Answers = {TMsgResult::Ok, TMsgResult::Cancel};
     EXPECT_FALSE(RunUninstall(box.Ports));
     ASSERT_EQ(box.Dialogs.Shown.size(), 2u);
@@ -161,13 +298,15 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     EXPECT_EQ(box.Dialogs.Shown.size(), 2u);
     EXPECT_FALSE(box.IsRunning(first));
     EXPECT_FALSE(box.IsRunning(second));
+    EXPECT_TRUE(box.IsRunning(namesakeId));
 
     struct TCase {
         std::wstring Path;
         bool Stays;
     } cases[] = {
         {box.Path(L"Desktop/") + KLink, false},
-        {box.Path(L"Desktop/same-name") + ShortcutExtension, false},
+        {box.Path(L"Desktop/same-name") + ShortcutExtension, true},
+        {box.Path(L"Desktop/other-spelling") + ShortcutExtension, false},
         {box.Path(L"Desktop/other") + ShortcutExtension, true},
         {box.Path(L"Desktop/gone") + ShortcutExtension, true},
         {box.Path(L"StartMenu/") + KLink, false},
@@ -186,6 +325,12 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
         << "copy " << box.Exists(exe) << ", data directory " << box.Exists(dataDir) << ", script "
         << box.Exists(script);
     EXPECT_TRUE(box.Exists(box.Path(L"ProgramData/Zenqo")));
+#ifndef _WIN32
+    EXPECT_EQ(box.Content(outside + L"keep.txt"), std::vector<std::uint8_t>({'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(box.Exists(outside + L"sub/inner.txt"));
+#endif
+    EXPECT_TRUE(box.IsRunning(namesakeId));
+    box.Ports.Processes->Terminate(namesakeId, 0);
 
     // The group goes too once nothing else is in it.
     ASSERT_TRUE(box.Ports.Files->RemoveFile(group + L"OtherGame" + PathDelim + L"readme.txt"));
@@ -195,22 +340,45 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     EXPECT_TRUE(box.Exists(box.Path(L"StartMenu/Programs")));
 }
 
-TEST(Uninstall, FindsAndEndsAnotherProcessOfTheNameInAnyLetterCase)
+// The uninstaller started from the downloaded file: the processes of that
+// file and of the installed copy (under any spelling of its path) end;
+// processes of other programs of the same file name keep running.
+TEST(Uninstall, EndsOnlyProcessesOfTheInstalledCopyAndTheRunningFile)
 {
     TSetupSandbox box;
-    const std::wstring name = ExeName(L"ZvOther" + std::to_wstring(box.Ports.Processes->CurrentProcessId()));
-    const std::wstring program = box.Path(L"Elsewhere/") + name;
-    box.CopyWaitingProgram(program);
-    const std::uint32_t id = box.StartWaiting(program, 60);
-    ASSERT_NE(id, 0u);
+    InstallOnStart(box.Ports);
+    const std::wstring namesakes[] = {
+        box.Path(L"Elsewhere/") + InstalledExeName,
+        box.Path(L"Elsewhere/") + AsciiUpperCase(ExtractFileName(box.Downloaded)),
+    };
+    std::vector<std::uint32_t> others;
+    for (const auto& program : namesakes) {
+        box.CopyWaitingProgram(program);
+        others.push_back(box.StartWaiting(program, 60));
+    }
+    std::vector<std::uint32_t> ours{box.StartWaiting(box.Downloaded, 60)};
+    for (const auto& spelling : OtherSpellingsOfTheCopy(box))
+        ours.push_back(box.StartWaiting(spelling.Path, 60));
+    for (const auto id : ours)
+        ASSERT_NE(id, 0u);
+    for (const auto id : others)
+        ASSERT_NE(id, 0u);
 
-    std::optional<std::uint32_t> found;
-    ASSERT_TRUE(WaitUntil([&] { return (found = FindOtherInstance(box.Ports, AsciiUpperCase(name))).has_value(); }, 10s));
-    EXPECT_EQ(*found, id);
-    TerminateOtherInstance(box.Ports, AsciiLowerCase(name));
-    EXPECT_TRUE(WaitUntil([&] { return !FindOtherInstance(box.Ports, name) && !box.IsRunning(id); }, 10s));
+    const auto images = ProgramImagePaths(box.Ports);
+    ASSERT_TRUE(WaitUntil([&] { return FindOtherInstance(box.Ports, images).has_value(); }, 10s));
+    for (int attempt = 0; attempt < 20 && FindOtherInstance(box.Ports, images); ++attempt) {
+        TerminateOtherInstance(box.Ports, images);
+        std::this_thread::sleep_for(200ms);
+    }
+    for (const auto id : ours)
+        EXPECT_TRUE(WaitUntil([&] { return !box.IsRunning(id); }, 10s)) << id;
+    for (const auto id : others) {
+        EXPECT_TRUE(box.IsRunning(id)) << id;
+        box.Ports.Processes->Terminate(id, 0);
+    }
 
     // This process never counts as another copy of itself.
-    const auto own = FindOtherInstance(box.Ports, ExtractFileName(box.OwnExecutable));
-    EXPECT_NE(own, std::optional<std::uint32_t>(box.Ports.Processes->CurrentProcessId()));
+    box.CommandLine.Executable = box.OwnExecutable;
+    EXPECT_NE(FindOtherInstance(box.Ports, ProgramImagePaths(box.Ports)),
+              std::optional<std::uint32_t>(box.Ports.Processes->CurrentProcessId()));
 }

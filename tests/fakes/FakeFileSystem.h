@@ -16,7 +16,10 @@ public:
     std::map<std::wstring, std::vector<std::uint8_t>> Files;
     std::vector<std::wstring> MadeDirectories;   // in call order
     std::set<std::wstring> Unwritable;           // folders whose creation fails
-    std::set<std::wstring> Locked;               // files that cannot be removed
+    std::set<std::wstring> Locked;               // files that cannot be removed or replaced
+    std::set<std::wstring> Links;                // entries listed as links
+    bool FullDisk = false;                       // every copy and write fails
+    std::vector<std::wstring> CleanedTemporaries; // RemoveOrphanedTemporaries calls
 
     bool FileExists(const std::wstring& path) const override { return Files.count(path) != 0; }
     bool DirectoryExists(const std::wstring& path) const override
@@ -26,7 +29,8 @@ public:
     bool RemoveFile(const std::wstring& path) override { return !Locked.count(path) && Files.erase(path) != 0; }
     bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override
     {
-        if (!Files.count(from) || (failIfExists && Files.count(to)) || !ParentExists(to))
+        if (FullDisk || Locked.count(to) || !Files.count(from) || (failIfExists && Files.count(to)) ||
+            !ParentExists(to))
             return false;
         Files[to] = Files[from];
         return true;
@@ -68,7 +72,7 @@ public:
                 return;
             const std::wstring name = path.substr(dir.size());
             if (name.find(PathDelim) == std::wstring::npos && WildcardMatch(pattern, name, false))
-                entries.push_back({name, isDir, false});
+                entries.push_back({name, isDir, Links.count(path) != 0});
         };
         for (const auto& d : Directories)
             add(d, true);
@@ -83,9 +87,14 @@ public:
             return std::nullopt;
         return it->second;
     }
+    bool IsSameFile(const std::wstring& a, const std::wstring& b) const override
+    {
+        return a == b && (Files.count(a) != 0 || DirectoryExists(a));
+    }
+    void RemoveOrphanedTemporaries(const std::wstring& path) override { CleanedTemporaries.push_back(path); }
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override
     {
-        if (!ParentExists(path))
+        if (FullDisk || Locked.count(path) || !ParentExists(path))
             return false;
         Files[path] = bytes;
         return true;

@@ -1,5 +1,5 @@
 // The batch removal script: the retrying lines in their order, CRLF line ends,
-// and a percent sign in a path kept literal.
+// a percent sign in a path kept literal, and no recursive removal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,9 +43,11 @@ TEST(RemovalScriptText, BatchRetriesDeletionThenDeletesItself)
     // These lines, in this order, with other lines allowed between them.
     const std::wstring expected[] = {
         L":try",
+        L"if exist \"C:\\ProgramData\\Zenqo 100%%\\vk\\vk.exe\\*\" goto done",
         L"del /q /f \"C:\\ProgramData\\Zenqo 100%%\\vk\\vk.exe\"",
-        L"rmdir /s /q \"C:\\ProgramData\\Zenqo 100%%\\vk\"",
         L"if exist \"C:\\ProgramData\\Zenqo 100%%\\vk\\vk.exe\" goto try",
+        L":done",
+        L"rmdir \"C:\\ProgramData\\Zenqo 100%%\\vk\"",
         L"del %0",
     };
     std::size_t at = 0;
@@ -56,4 +58,7 @@ TEST(RemovalScriptText, BatchRetriesDeletionThenDeletesItself)
         ++at;
     }
     EXPECT_EQ(lines.back(), L"del %0");
+    // "/s" would follow a link planted in the folder.
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find(L"/s"), std::wstring::npos) << ToUtf8(line);
 }
