@@ -1,4 +1,7 @@
-#include "platform/gtk/IniDocument.h"
+#include "common/IniDocument.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -53,93 +56,257 @@ TKeyLine SplitKeyLine(std::string_view line)
     return {Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
 }
 
-} // namespace
-
-TIniDocument::TIniDocument(std::string_view text)
+void AppendUtf8(std::string& out, std::uint32_t c)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        FPrefix = "\xEF\xBB\xBF";
-        text.remove_prefix(3);
-    }
-    bool newlineSeen = false;
-    std::size_t start = 0;
-    FFinalNewline = text.empty();
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            FLines.emplace_back(text.substr(start));
-            FFinalNewline = false;
-            break;
-        }
-        FLines.emplace_back(text.substr(start, end - start));
-        std::size_t next = end + 1;
-        if (text[end] == '\r' && next < text.size() && text[next] == '\n')
-            ++next;
-        if (!newlineSeen) {
-            FNewline = std::string(text.substr(end, next - end));
-            newlineSeen = true;
-        }
-        start = next;
-        FFinalNewline = true;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
 
-TIniDocument::TLocation TIniDocument::Locate(std::string_view section, std::string_view key) const
+// UTF-16 bytes (an odd last byte dropped) as UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// Well-formed UTF-8 (what Utf16ToUtf8 and the writers give) as UTF-16 bytes.
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    auto put = [&](std::uint32_t u) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out.push_back(bigEndian ? high : low);
+        out.push_back(bigEndian ? low : high);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// A file without a mark whose first two characters are ASCII in UTF-16.
+std::optional<bool> Utf16WithoutMark(std::string_view bytes)
+{
+    if (bytes.size() < 4 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    if (IsPrintableAscii(bytes[0]) && bytes[1] == '\0' && IsPrintableAscii(bytes[2]) && bytes[3] == '\0')
+        return false;
+    if (bytes[0] == '\0' && IsPrintableAscii(bytes[1]) && bytes[2] == '\0' && IsPrintableAscii(bytes[3]))
+        return true;
+    return std::nullopt;
+}
+
+// The lines of a text, split at CR LF, CR or LF; a final line end opens no
+// further line.
+class TLines {
+public:
+    explicit TLines(std::string_view text) : FText(text) {}
+    class iterator {
+    public:
+        iterator(std::string_view text, std::size_t start) : FText(text), FStart(start) { FindEnd(); }
+        std::string_view operator*() const { return FText.substr(FStart, FEnd - FStart); }
+        iterator& operator++()
+        {
+            FStart = FEnd + (FEnd + 1 < FText.size() && FText[FEnd] == '\r' && FText[FEnd + 1] == '\n' ? 2 : 1);
+            FindEnd();
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return FStart != other.FStart; }
+
+    private:
+        void FindEnd()
+        {
+            if (FStart >= FText.size()) {
+                FStart = FText.size();
+                return;
+            }
+            FEnd = FStart;
+            while (FEnd < FText.size() && FText[FEnd] != '\n' && FText[FEnd] != '\r')
+                ++FEnd;
+        }
+        std::string_view FText;
+        std::size_t FStart;
+        std::size_t FEnd = 0;
+    };
+    iterator begin() const { return {FText, 0}; }
+    iterator end() const { return {FText, FText.size()}; }
+
+private:
+    std::string_view FText;
+};
+
+struct TLocation {
+    std::optional<std::size_t> SectionLine;  // line of the section header
+    std::size_t SectionEnd = 0;              // one past the section's last non-blank line
+    std::optional<std::size_t> KeyLine;
+    std::string_view KeyText;                // the key's line
+};
+
+// Where section and key are, by the profile rules: the first section of the
+// name, its first line with the key name and "=", its last non-blank line.
+template <class TLineRange>
+TLocation Locate(const TLineRange& lines, std::string_view section, std::string_view key)
 {
     TLocation found;
-    for (std::size_t i = 0; i < FLines.size(); ++i) {
-        const auto name = SectionName(FLines[i]);
+    std::size_t i = 0;
+    for (const std::string_view line : lines) {
+        const auto name = SectionName(line);
         if (!found.SectionLine) {
             if (name && SameName(*name, section)) {
                 found.SectionLine = i;
                 found.SectionEnd = i + 1;
             }
-            continue;
+        } else {
+            if (name)
+                break;
+            if (!Trim(line).empty())
+                found.SectionEnd = i + 1;
+            if (!found.KeyLine) {
+                const TKeyLine keyLine = SplitKeyLine(line);
+                if (keyLine.Value && SameName(keyLine.Key, key)) {
+                    found.KeyLine = i;
+                    found.KeyText = line;
+                }
+            }
         }
-        if (name)
-            break;
-        if (!Trim(FLines[i]).empty())
-            found.SectionEnd = i + 1;
-        if (!found.KeyLine && SameName(SplitKeyLine(FLines[i]).Key, key) && SplitKeyLine(FLines[i]).Value)
-            found.KeyLine = i;
+        ++i;
     }
     return found;
 }
 
-std::optional<std::string> TIniDocument::Find(std::string_view section, std::string_view key) const
+std::optional<std::string> ValueOf(const TLocation& at)
 {
-    const TLocation at = Locate(section, key);
     if (!at.KeyLine)
         return std::nullopt;
-    std::string_view value = *SplitKeyLine(FLines[*at.KeyLine]).Value;
+    std::string_view value = *SplitKeyLine(at.KeyText).Value;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value);
 }
 
+} // namespace
+
+TIniDocument::TDecoded TIniDocument::Decode(std::string bytes)
+{
+    TDecoded decoded;
+    const std::string_view head(bytes.data(), bytes.size() < 3 ? bytes.size() : 3);
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+        decoded.Encoding = head[0] == '\xFF' ? TEncoding::Utf16Le : TEncoding::Utf16Be;
+        decoded.Prefix = std::string(head.substr(0, 2));
+        decoded.Body = Utf16ToUtf8(std::string_view(bytes).substr(2), decoded.Encoding == TEncoding::Utf16Be);
+    } else if (const auto bigEndian = Utf16WithoutMark(bytes)) {
+        decoded.Encoding = *bigEndian ? TEncoding::Utf16Be : TEncoding::Utf16Le;
+        decoded.Body = Utf16ToUtf8(bytes, *bigEndian);
+    } else if (head == "\xEF\xBB\xBF") {
+        decoded.Prefix = std::string(head);
+        decoded.Body = std::move(bytes);
+        decoded.Body.erase(0, 3);
+    } else {
+        decoded.Body = std::move(bytes);
+    }
+    return decoded;
+}
+
+std::optional<std::string> TIniDocument::FindIn(std::string bytes, std::string_view section, std::string_view key)
+{
+    const TDecoded decoded = Decode(std::move(bytes));
+    return ValueOf(Locate(TLines(decoded.Body), section, key));
+}
+
+TIniDocument::TIniDocument(std::string bytes)
+{
+    TDecoded decoded = Decode(std::move(bytes));
+    FEncoding = decoded.Encoding;
+    FPrefix = std::move(decoded.Prefix);
+    FBody = std::move(decoded.Body);
+
+    const std::string_view text = FBody;
+    FLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (const std::string_view line : TLines(text))
+        FLines.push_back(line);
+    FFinalNewline = text.empty() || text.back() == '\n' || text.back() == '\r';
+    const std::size_t first = text.find_first_of("\r\n");
+    if (first != std::string_view::npos)
+        FNewline = text.substr(first, 1 + (text[first] == '\r' && first + 1 < text.size() && text[first + 1] == '\n'));
+}
+
+std::optional<std::string> TIniDocument::Find(std::string_view section, std::string_view key) const
+{
+    return ValueOf(Locate(FLines, section, key));
+}
+
+std::string_view TIniDocument::Keep(std::string line)
+{
+    return FWritten.emplace_back(std::move(line));
+}
+
 void TIniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
-    const TLocation at = Locate(section, key);
+    const TLocation at = Locate(FLines, section, key);
     if (at.KeyLine) {
-        const std::string& line = FLines[*at.KeyLine];
-        FLines[*at.KeyLine] = line.substr(0, line.find('=') + 1) + std::string(value);
+        const std::string_view line = FLines[*at.KeyLine];
+        FLines[*at.KeyLine] = Keep(std::string(line.substr(0, line.find('=') + 1)) + std::string(value));
     } else if (at.SectionLine) {
         FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(at.SectionEnd),
-                      std::string(key) + "=" + std::string(value));
+                      Keep(std::string(key) + "=" + std::string(value)));
     } else {
-        FLines.push_back("[" + std::string(section) + "]");
-        FLines.push_back(std::string(key) + "=" + std::string(value));
+        FLines.push_back(Keep("[" + std::string(section) + "]"));
+        FLines.push_back(Keep(std::string(key) + "=" + std::string(value)));
     }
     FFinalNewline = true;
 }
 
 std::string TIniDocument::Text() const
 {
-    std::string text = FPrefix;
+    std::string text;
     for (std::size_t i = 0; i < FLines.size(); ++i) {
         text += FLines[i];
         if (i + 1 < FLines.size() || FFinalNewline)
             text += FNewline;
     }
-    return text;
+    if (FEncoding == TEncoding::Bytes)
+        return FPrefix + text;
+    return FPrefix + Utf8ToUtf16(text, FEncoding == TEncoding::Utf16Be);
 }

@@ -3,8 +3,14 @@
 // names and values ignored, a value in matching quotes read without them.
 // Works on the raw bytes, so lines it does not understand (bad UTF-8, NUL
 // bytes, lines without "=") are kept exactly when the file is written back.
+//
+// A file that starts with a UTF-16 byte-order mark (or whose first two
+// characters are plainly ASCII in UTF-16) is read as UTF-16 and written back the same way; every
+// other file is taken as 8-bit text (UTF-8 for what this program writes). A
+// new document is written as 8-bit text with CR LF line ends.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,24 +18,36 @@
 
 class TIniDocument {
 public:
-    explicit TIniDocument(std::string_view text);
-    // The value of the first matching key in the first matching section.
+    explicit TIniDocument(std::string bytes);
+    // The lines point into the document's own text: it is neither copied nor moved.
+    TIniDocument(const TIniDocument&) = delete;
+    TIniDocument& operator=(const TIniDocument&) = delete;
+
+    // The value (UTF-8) of the first matching key in the first matching section.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // The same, read straight from a file's bytes without building a document.
+    static std::optional<std::string> FindIn(std::string bytes, std::string_view section, std::string_view key);
     // Replaces that value, or adds the key at the end of the section, or adds
-    // the section at the end of the file.
+    // the section at the end of the file. Names and value in UTF-8.
     void Set(std::string_view section, std::string_view key, std::string_view value);
+    // The file's bytes, in the encoding it was read in.
     std::string Text() const;
 
 private:
-    struct TLocation {
-        std::optional<std::size_t> SectionLine;  // line of the section header
-        std::size_t SectionEnd = 0;              // one past the section's last non-blank line
-        std::optional<std::size_t> KeyLine;
+    enum class TEncoding { Bytes, Utf16Le, Utf16Be };
+    struct TDecoded {
+        TEncoding Encoding = TEncoding::Bytes;
+        std::string Prefix;
+        std::string Body;
     };
-    TLocation Locate(std::string_view section, std::string_view key) const;
+    static TDecoded Decode(std::string bytes);
+    std::string_view Keep(std::string line);
 
+    TEncoding FEncoding = TEncoding::Bytes;
     std::string FPrefix;                 // byte-order mark, when there was one
-    std::vector<std::string> FLines;
-    std::string FNewline = "\n";
+    std::string FBody;                   // the text (UTF-8 when the file is UTF-16)
+    std::deque<std::string> FWritten;    // lines made by Set
+    std::vector<std::string_view> FLines;
+    std::string FNewline = "\r\n";
     bool FFinalNewline = true;
 };

@@ -1,21 +1,33 @@
 #include "platform/gtk/IniProfile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include "common/ProfileRules.h"
 #include "common/TextUtf8.h"
-#include "platform/gtk/IniDocument.h"
 #include "platform/gtk/PosixFiles.h"
 
 namespace {
 
-std::wstring CutToBuffer(std::wstring value, int bufferChars)
-{
-    if (bufferChars <= 0)
-        return {};
-    if (value.size() > static_cast<std::size_t>(bufferChars - 1))
-        value.resize(static_cast<std::size_t>(bufferChars - 1));
-    return value;
-}
+// An exclusive lock on the folder of path, held while it lives; flock on the
+// folder itself, since the file is replaced (a lock on it would stay with the
+// old file).
+class TFolderLock {
+public:
+    explicit TFolderLock(const std::string& path)
+    {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        FFolder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        while (FFolder.Valid() && ::flock(FFolder.Get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    TUniqueFd FFolder;   // closing it releases the lock
+};
 
 } // namespace
 
@@ -27,15 +39,7 @@ std::wstring TIniProfile::ReadString(const std::wstring& file, const std::wstrin
         std::lock_guard guard(FLock);
         content = ReadWholeFile(ToUtf8(file));
     }
-    if (content) {
-        if (auto value = TIniDocument(*content).Find(ToUtf8(section), ToUtf8(key)))
-            return CutToBuffer(FromUtf8(*value), bufferChars);
-    }
-    // The default loses its trailing blanks, as with the system's profile functions.
-    std::wstring fallback = defaultValue;
-    while (!fallback.empty() && (fallback.back() == L' ' || fallback.back() == L'\t'))
-        fallback.pop_back();
-    return CutToBuffer(std::move(fallback), bufferChars);
+    return ReadProfileValue(std::move(content), section, key, defaultValue, bufferChars);
 }
 
 bool TIniProfile::WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
@@ -43,11 +47,11 @@ bool TIniProfile::WriteString(const std::wstring& file, const std::wstring& sect
 {
     std::lock_guard guard(FLock);
     const std::string path = ToUtf8(file);
-    const auto content = ReadWholeFile(path);
+    const TFolderLock folderLock(path);
+    RemoveOrphanedTemporaries(path);
+    auto content = ReadWholeFile(path);
     // A file that is there but cannot be read is not replaced by one key.
     if (!content && ::access(path.c_str(), F_OK) == 0)
         return false;
-    TIniDocument document(content.value_or(std::string()));
-    document.Set(ToUtf8(section), ToUtf8(key), ToUtf8(value));
-    return WriteFileAtomically(path, document.Text(), 0644);
+    return WriteFileAtomically(path, WriteProfileValue(content.value_or(std::string()), section, key, value), 0644);
 }

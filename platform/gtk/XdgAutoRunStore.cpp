@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "common/TextUtf8.h"
-#include "platform/gtk/IniDocument.h"
+#include "common/IniDocument.h"
 #include "platform/gtk/PosixFiles.h"
 
 namespace {

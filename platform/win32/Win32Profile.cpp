@@ -1,33 +1,90 @@
 #include "platform/win32/Win32Profile.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
+#include "common/AsciiCase.h"
+#include "common/ProfileRules.h"
 #include "platform/win32/SystemHandles.h"
+
+namespace {
+
+constexpr DWORD ProfileLockWaitMs = 10000;
+
+// The mutex every process of this program takes to write this file: its name
+// is made from the file's path in upper case (a path cannot be a name: it
+// holds backslashes).
+std::wstring ProfileMutexName(const std::wstring& file)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (wchar_t c : AsciiUpperCase(file)) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t digits[17] = {};
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        digits[i] = L"0123456789abcdef"[hash & 0xF];
+    return std::wstring(L"Local\\ZenqoVarkon.profile.") + digits;
+}
+
+// Holds the file's mutex while it lives; Held() is false when it could not
+// be had within the wait. A holder that was killed leaves it abandoned: the
+// file is whole (it is only ever replaced), so it is taken.
+class TProfileLock {
+public:
+    explicit TProfileLock(const std::wstring& file)
+        : FMutex(::CreateMutexW(nullptr, FALSE, ProfileMutexName(file).c_str()))
+    {
+        if (!FMutex.Valid())
+            return;
+        const DWORD result = ::WaitForSingleObject(FMutex.Get(), ProfileLockWaitMs);
+        FHeld = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    }
+    TProfileLock(const TProfileLock&) = delete;
+    TProfileLock& operator=(const TProfileLock&) = delete;
+    ~TProfileLock()
+    {
+        if (FHeld)
+            ::ReleaseMutex(FMutex.Get());
+    }
+    bool Held() const { return FHeld; }
+
+private:
+    TFileHandle FMutex;
+    bool FHeld = false;
+};
+
+std::optional<std::string> ReadBytes(const std::wstring& file)
+{
+    const auto bytes = TWin32FileSystem().ReadAll(file);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+} // namespace
 
 std::wstring TWin32Profile::ReadString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                                        const std::wstring& defaultValue, int bufferChars) const
 {
-    if (bufferChars <= 0)
-        return {};
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(bufferChars) + 1, L'\0');
-    const DWORD n = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
-                                               static_cast<DWORD>(bufferChars), file.c_str());
-    return std::wstring(buffer.data(), n);
+    return ReadProfileValue(ReadBytes(file), section, key, defaultValue, bufferChars);
 }
 
 bool TWin32Profile::WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                                 const std::wstring& value)
 {
-    TFileHandle created(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                        nullptr));
-    if (created.Valid()) {
-        static const unsigned char Utf16Mark[] = {0xFF, 0xFE};
-        DWORD written = 0;
-        ::WriteFile(created.Get(), Utf16Mark, sizeof Utf16Mark, &written, nullptr);
-        created.Reset();
-    }
-    return ::WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != 0;
+    const TProfileLock lock(file);
+    if (!lock.Held())
+        return false;
+    TWin32FileSystem files;
+    files.RemoveOrphanedTemporaries(file);
+    auto content = ReadBytes(file);
+    // A file that is there but cannot be read is not replaced by one key.
+    if (!content && ::GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const std::string text = WriteProfileValue(content.value_or(std::string()), section, key, value);
+    return files.WriteAll(file, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 namespace {

@@ -3,13 +3,20 @@
 
 #include "platform/IAutoRunStore.h"
 #include "platform/IProfile.h"
+#include "platform/win32/Win32Files.h"
 
+// The profile file is read and written by our own INI reader and writer
+// (common/ProfileRules), not by the system's profile functions, which rewrite
+// the file in place: a kill in the middle leaves it empty.
 class TWin32Profile final : public IProfile {
 public:
     std::wstring ReadString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                             const std::wstring& defaultValue, int bufferChars) const override;
-    // A file that does not exist yet is started as UTF-16 text, so that any
-    // character written later reads back unchanged.
+    // Read, change, write a temporary, flush, replace the file, under a named
+    // mutex of the file that every process of this program takes, so that two
+    // processes writing at once keep each other's keys. Temporaries that
+    // killed writers left are removed first. A new file is 8-bit text; a
+    // UTF-16 file stays UTF-16.
     bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                      const std::wstring& value) override;
 };
