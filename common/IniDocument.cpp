@@ -1,7 +1,8 @@
 #include "common/IniDocument.h"
 
 #include <algorithm>
-#include <cstdint>
+
+#include "common/TextUtf8.h"
 
 namespace {
 
@@ -56,86 +57,27 @@ TKeyLine SplitKeyLine(std::string_view line)
     return {Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
 }
 
-void AppendUtf8(std::string& out, std::uint32_t c)
+// UTF-16 bytes (an odd last byte dropped) as UTF-8.
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// UTF-16 bytes (an odd last byte dropped) as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    const std::size_t units = bytes.size() / 2;
-    auto unit = [&](std::size_t i) -> std::uint32_t {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
         const auto a = static_cast<unsigned char>(bytes[2 * i]);
         const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        std::uint32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        AppendUtf8(out, c);
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
     }
-    return out;
+    return Utf16ToUtf8(units);
 }
 
-// Well-formed UTF-8 (what Utf16ToUtf8 and the writers give) as UTF-16 bytes.
-std::string Utf8ToUtf16(std::string_view text, bool bigEndian)
+std::string Utf8ToUtf16Bytes(std::string_view text, bool bigEndian)
 {
     std::string out;
-    out.reserve(text.size() * 2);
-    auto put = [&](std::uint32_t u) {
-        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    for (const char16_t unit : Utf8ToUtf16(text)) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
         out.push_back(bigEndian ? high : low);
         out.push_back(bigEndian ? low : high);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
     }
     return out;
-}
-
-bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
-
-// A file without a mark whose first two characters are ASCII in UTF-16.
-std::optional<bool> Utf16WithoutMark(std::string_view bytes)
-{
-    if (bytes.size() < 4 || bytes.size() % 2 != 0)
-        return std::nullopt;
-    if (IsPrintableAscii(bytes[0]) && bytes[1] == '\0' && IsPrintableAscii(bytes[2]) && bytes[3] == '\0')
-        return false;
-    if (bytes[0] == '\0' && IsPrintableAscii(bytes[1]) && bytes[2] == '\0' && IsPrintableAscii(bytes[3]))
-        return true;
-    return std::nullopt;
 }
 
 // The lines of a text, split at CR LF, CR or LF; a final line end opens no
@@ -235,10 +177,7 @@ TIniDocument::TDecoded TIniDocument::Decode(std::string bytes)
     if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
         decoded.Encoding = head[0] == '\xFF' ? TEncoding::Utf16Le : TEncoding::Utf16Be;
         decoded.Prefix = std::string(head.substr(0, 2));
-        decoded.Body = Utf16ToUtf8(std::string_view(bytes).substr(2), decoded.Encoding == TEncoding::Utf16Be);
-    } else if (const auto bigEndian = Utf16WithoutMark(bytes)) {
-        decoded.Encoding = *bigEndian ? TEncoding::Utf16Be : TEncoding::Utf16Le;
-        decoded.Body = Utf16ToUtf8(bytes, *bigEndian);
+        decoded.Body = Utf16BytesToUtf8(std::string_view(bytes).substr(2), decoded.Encoding == TEncoding::Utf16Be);
     } else if (head == "\xEF\xBB\xBF") {
         decoded.Prefix = std::string(head);
         decoded.Body = std::move(bytes);
@@ -308,5 +247,5 @@ std::string TIniDocument::Text() const
     }
     if (FEncoding == TEncoding::Bytes)
         return FPrefix + text;
-    return FPrefix + Utf8ToUtf16(text, FEncoding == TEncoding::Utf16Be);
+    return FPrefix + Utf8ToUtf16Bytes(text, FEncoding == TEncoding::Utf16Be);
 }

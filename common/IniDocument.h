@@ -4,10 +4,10 @@
 // Works on the raw bytes, so lines it does not understand (bad UTF-8, NUL
 // bytes, lines without "=") are kept exactly when the file is written back.
 //
-// A file that starts with a UTF-16 byte-order mark (or whose first two
-// characters are plainly ASCII in UTF-16) is read as UTF-16 and written back the same way; every
-// other file is taken as 8-bit text (UTF-8 for what this program writes). A
-// new document is written as 8-bit text with CR LF line ends.
+// A file that starts with a UTF-16 byte-order mark is read as UTF-16 and
+// written back the same way; every other file is taken as 8-bit text (UTF-8
+// for what this program writes). A new document is written as 8-bit text
+// (ASCII for the program's own keys) with CR LF line ends.
 #pragma once
 
 #include <deque>

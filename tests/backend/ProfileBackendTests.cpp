@@ -52,10 +52,10 @@ TEST_F(TProfile, ReadsWritesAndKeepsTheRestOfTheFile)
     EXPECT_EQ(profile.ReadString(file, L"Operate", L"AutoRun", L"", 260), L"0");
 }
 
-// UTF-16 text with or without its byte-order mark.
-std::string Utf16(const std::string& ascii, bool bigEndian, bool mark)
+// UTF-16 text with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian)
 {
-    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : ascii) {
         out.push_back(bigEndian ? '\0' : c);
         out.push_back(bigEndian ? c : '\0');
@@ -101,9 +101,8 @@ TEST_F(TProfile, HandWrittenDamagedAndHostileFiles)
         {"binary garbage around the keys", Garbage(1 << 20) + "\r\n" + keys + Garbage(1 << 20), L"3,4,"},
         {"binary garbage only", Garbage(1 << 20), L""},
         {"no line ends at all", "[History]PopupList=1," + std::string(1 << 20, 'x'), L""},
-        {"UTF-16 with its mark", Utf16(keys, false, true), L"3,4,"},
-        {"UTF-16 big-endian with its mark", Utf16(keys, true, true), L"3,4,"},
-        {"UTF-16 without a mark", Utf16(keys, false, false), L"3,4,"},
+        {"UTF-16 with its mark", Utf16(keys, false), L"3,4,"},
+        {"UTF-16 big-endian with its mark", Utf16(keys, true), L"3,4,"},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + keys, L"3,4,"},
     };
     int n = 0;

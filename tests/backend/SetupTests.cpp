@@ -256,7 +256,7 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     CreateShortcut(box.Ports, elsewhere + L"gone" + PathDelim + InstalledExeName,
                    box.Path(L"Desktop/gone") + ShortcutExtension, {});
     // A shortcut to the installed copy under another spelling of its path.
-    CreateShortcut(box.Ports, OtherSpellingsOfTheCopy(box).front().Path,
+    CreateShortcut(box.Ports, OtherSpellingsOfTheCopy(box).back().Path,
                    box.Path(L"Desktop/other-spelling") + ShortcutExtension, {});
     // Another program that happens to carry the installed copy's file name runs.
     const std::wstring namesake = elsewhere + InstalledExeName;

@@ -1,14 +1,16 @@
 // libFuzzer entry: the removal script written for arbitrary installed-copy
 // and data-folder paths (any characters a file name may hold), run by sh in
 // a scratch folder. Afterwards exactly the named files are gone: the copy,
-// the data folder with what it held, and the script itself; every other file
-// and folder of the scratch folder is as it was, and nothing new appeared.
+// the data folder when nothing else is left in it (the script never removes
+// a tree), and the script itself; every other file and folder of the scratch
+// folder is as it was, and nothing new appeared.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -141,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1; // the copy is a file: it cannot hold the data folder
 
     // The named files, and what a wrong quoting or a split path would hit.
-    bool made = PutFile(fs::path(dataDir) / "lander.ini", "[History]\n") &&
-                PutFile(fs::path(dataDir) / "sub" / "x", "x") && PutFile(exe, "program");
+    fs::create_directories(dataDir, error);
+    bool made = PutFile(exe, "program");
     for (const std::string& named : {dataDir, exe}) {
         const fs::path path(named);
         for (fs::path folder = path.parent_path(); IsWithin(folder.string(), work.string());
@@ -161,8 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(script, std::ios::binary) << ToUtf8(BuildShellRemovalScript(FromUtf8(exe), FromUtf8(dataDir)));
     std::set<std::string> expected;
     for (const std::string& path : Tree(Scratch()))
-        if (!IsWithin(path, dataDir) && path != exe && path != script)
+        if (!IsWithin(path, exe) && path != script)
             expected.insert(path);
+    // The data folder goes when the copy was all it held.
+    if (std::none_of(expected.begin(), expected.end(),
+                     [&](const std::string& path) { return path != dataDir && IsWithin(path, dataDir); }))
+        expected.erase(dataDir);
 
     const int status = RunShell(script, work.string());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/IniDocument.h"
+#include "common/IniDocument.h"
+#include "common/TextUtf8.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-// A name or value as a caller of the profile port passes it: one line, no
-// blanks around it, not wrapped in quotes (those are read without them).
-std::string OneLine(std::string text, std::string_view forbidden)
+// A name or value as a caller of the profile port passes it: UTF-8 of a wide
+// string, one line, no blanks around it, not wrapped in quotes (those are
+// read without them).
+std::string OneLine(const std::string& text, std::string_view forbidden)
 {
     std::string out;
-    for (char c : text)
+    for (char c : ToUtf8(FromUtf8(text)))
         if (c != '\r' && c != '\n' && c != '\0' && forbidden.find(c) == std::string_view::npos)
             out.push_back(c);
     for (;;) {

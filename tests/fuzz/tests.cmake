@@ -9,10 +9,10 @@ if(NOT WIN32)
     set(fuzz_flags -std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined
                    -Wall -Wextra -Werror -I${CMAKE_SOURCE_DIR} -I${CMAKE_BINARY_DIR}/generated ${ZV_XML_CFLAGS})
 
-    # The logic the targets reach: platform-free folders, plus the two
-    # backend parsers that are plain code (the settings document, the libxml2 reader).
+    # The logic the targets reach: platform-free folders, plus the backend
+    # parser that is plain code (the libxml2 reader).
     zv_glob(fuzz_logic common setup update announce)
-    foreach(extra platform/gtk/IniDocument.cpp platform/gtk/XmlParserLibxml.cpp)
+    foreach(extra platform/gtk/XmlParserLibxml.cpp)
       if(EXISTS ${CMAKE_SOURCE_DIR}/${extra})
         list(APPEND fuzz_logic ${CMAKE_SOURCE_DIR}/${extra})
       endif()
