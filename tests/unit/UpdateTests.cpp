@@ -465,7 +465,7 @@ TEST_F(TUpdateFixture, ACheckedDownloadThatCannotBeNamedIsAbandoned)
 TEST_F(TUpdateFixture, DownloadsLeftByEndedRunsAreRemovedAtTheNextStart)
 {
     // Process 88 is another launcher still downloading; 77 was killed.
-    Processes.Running = std::vector<TProcessEntry>{{1, L"vk.exe"}, {88, L"vk.exe"}};
+    Processes.Running = std::vector<TProcessEntry>{{1, L"vk.exe", {}}, {88, L"vk.exe", {}}};
     struct TCase { std::wstring Name; bool Stays; };
     const TCase cases[] = {
         {L"vk.exe_update.exe.~77.download", false},
