@@ -145,6 +145,11 @@ def write_report(out_dir, results, game, soak, win, micro, meta):
              ""]
     lines += start_section(results, verdicts) + [""]
     lines += game_section(game, meta.get("engine_version", "?"), verdicts) + [""]
+    for failure in meta.get("game_failures", []):
+        verdicts.append(False)
+        lines.append(f"Game run that failed (left out of the table): {failure}")
+    if meta.get("game_failures"):
+        lines.append("")
     if meta.get("rendering"):
         lines += ["The game view's rendering choice on this machine (`zv_bare_engine_view --rendering`):", "", "```",
                   meta["rendering"], "```", ""]

@@ -188,9 +188,20 @@ def enter_game(demo, pointer, proc, work_area):
     if not rect:
         raise RuntimeError("the login page did not report its server links")
     since = last_seq(demo)
-    pointer.click(*centre(rect, origin))
-    return wait_for(lambda: beacon(demo, "game", since, lambda e: e.get("server") == str(SERVER)),
-                    GAME_TIMEOUT, "game page through the road", proc)
+    # A click that a busy machine lost is made again, as a player would.
+    def game():
+        return beacon(demo, "game", since, lambda e: e.get("server") == str(SERVER))
+
+    def entered():
+        return any(e.get("path") == "/entergame_pc.php" for e in events_since(demo, since, "request"))
+    for _ in range(3):
+        pointer.click(*centre(rect, origin))
+        try:
+            wait_for(lambda: entered() or game(), GAME_TIMEOUT / 4, "enter-game request", proc)
+            break
+        except RuntimeError:
+            continue
+    return wait_for(game, GAME_TIMEOUT, "game page through the road", proc)
 
 
 # --- one run with the game --------------------------------------------------------

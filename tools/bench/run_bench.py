@@ -331,7 +331,12 @@ def main():
         for i in range(args.game_runs):
             for form in game_bench.FORMS:
                 for kind in runners:
-                    r = game_bench.game_run(kind, form, demo, display, binaries)
+                    try:
+                        r = game_bench.game_run(kind, form, demo, display, binaries)
+                    except RuntimeError as error:
+                        meta.setdefault("game_failures", []).append(f"run {i + 1} {form} {kind}: {error}")
+                        log(f"game run {i + 1} {form} {kind} FAILED: {error}")
+                        continue
                     game[form][kind].append(r)
                     log(f"game run {i + 1} {form} {kind}: fps {r['fps']:.1f}, CPU/frame {r['cpu_per_frame'] * 1000:.1f} ms, "
                         f"PSS {r['pss']:.0f} MB, {r['renderer']} in {r['viewport']}")
