@@ -24,7 +24,7 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 
 if(WIN32)
-  set(rc "#include <winresrc.h>\n#include \"${res_dir}/version.rc\"\n")
+  set(rc "#include <winresrc.h>\n#include \"version.rc\"\n")
   string(APPEND rc "1 24 \"${res_dir}/ZenqoVarkon.manifest\"\n")
   if(EXISTS ${res_dir}/${ZV_APP_ICON})
     string(APPEND rc "MAINICON ICON \"${res_dir}/${ZV_APP_ICON}\"\n")
@@ -32,10 +32,12 @@ if(WIN32)
   foreach(name file IN ZIP_LISTS names files)
     string(APPEND rc "${name} RCDATA \"${file}\"\n")
   endforeach()
+  # Programs of another version write the same text beside their own version.rc.
+  set(ZV_APP_RC_TEXT "${rc}")
   file(CONFIGURE OUTPUT ${gen}/ZenqoVarkon.rc CONTENT "${rc}")
   set(ZV_APP_RESOURCES ${gen}/ZenqoVarkon.rc)
   set_source_files_properties(${gen}/ZenqoVarkon.rc PROPERTIES
-    OBJECT_DEPENDS "${files};${res_dir}/version.rc;${res_dir}/ZenqoVarkon.manifest")
+    OBJECT_DEPENDS "${files};${gen}/version.rc;${res_dir}/ZenqoVarkon.manifest")
   enable_language(RC)
 else()
   # Each picture is linked in with .incbin; the table maps names to bytes.

@@ -17,9 +17,21 @@ set(ZV_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key trusted for upd
 # program with no thumbprint refuses every update.
 set(ZV_UPDATE_PUBLISHER "" CACHE STRING "SHA-256 thumbprints of the certificates Windows updates must be signed with")
 string(REGEX REPLACE "[ \t:]" "" zv_publisher_digits "${ZV_UPDATE_PUBLISHER}")
-if(NOT zv_publisher_digits STREQUAL "" AND NOT zv_publisher_digits MATCHES "^[0-9A-Fa-f]{64}(,[0-9A-Fa-f]{64})*$")
+string(REPEAT "[0-9A-Fa-f]" 64 zv_hex64)   # CMake's expressions know no {64}
+if(NOT zv_publisher_digits STREQUAL "" AND NOT zv_publisher_digits MATCHES "^${zv_hex64}(,${zv_hex64})*$")
   message(FATAL_ERROR "ZV_UPDATE_PUBLISHER: each thumbprint must be 64 hexadecimal digits, separated by commas")
 endif()
+# The program's file version, a.b.c.d (each 0..65535): the Windows version
+# resource and the Linux build constant. Releases set their own (./dev release).
+set(ZV_VERSION "${PROJECT_VERSION}" CACHE STRING "File version of the program, a.b.c.d")
+if(NOT ZV_VERSION MATCHES "^(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)$")
+  message(FATAL_ERROR "ZV_VERSION must be four numbers a.b.c.d, not '${ZV_VERSION}'")
+endif()
+foreach(part ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+  if(part GREATER 65535)
+    message(FATAL_ERROR "ZV_VERSION: each number is at most 65535, not ${part}")
+  endif()
+endforeach()
 option(ZV_BUILD_TESTS "Build the tests" ON)
 option(ZV_SANITIZERS "Also build the unit tests with AddressSanitizer and UBSan" OFF)
 
@@ -29,3 +41,17 @@ else()
   set(ZV_ANNOUNCEMENTS_ENABLED_VALUE false)
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)
+
+# zv_write_identity(<folder> <version>): BuildIdentity.h (and on Windows the
+# version resource version.rc) for a program of that version with this
+# build's update publishers. Programs of another version or publisher (the
+# release tests) write theirs into a folder of their own.
+function(zv_write_identity folder version)
+  set(ZV_VERSION ${version})
+  string(REPLACE "." "," ZV_VERSION_COMMAS ${version})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildIdentity.h.in ${folder}/BuildIdentity.h @ONLY)
+  if(WIN32)
+    configure_file(${CMAKE_SOURCE_DIR}/resources/version.rc.in ${folder}/version.rc @ONLY)
+  endif()
+endfunction()
+zv_write_identity(${CMAKE_BINARY_DIR}/generated ${ZV_VERSION})

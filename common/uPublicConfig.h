@@ -31,8 +31,16 @@ inline const std::wstring ServiceUrl = std::wstring(L"http://") + BuildConfig::P
 inline const std::wstring DownloadFolderUrl =
     std::wstring(L"http://") + BuildConfig::DownloadHost + L"/Zenqo/vk/rerov_tg1234640/";
 inline const std::wstring VersionIniUrl = DownloadFolderUrl + L"app.ini";
+// The update program of this build's platform, side by side in the download
+// folder: "ZenqoVarkon极速登录器.exe" for Windows, "ZenqoVarkon极速登录器-linux" for Linux.
+#ifdef _WIN32
+inline constexpr const wchar_t* UpdateFileSuffix = L".exe";
+#else
+inline constexpr const wchar_t* UpdateFileSuffix = L"-linux";
+#endif
 inline const std::wstring UpdateExeUrl =
-    DownloadFolderUrl + PercentEncodeNonAscii(std::wstring(ProductTitle) + L"\u6781\u901f\u767b\u5f55\u5668.exe");
+    DownloadFolderUrl +
+    PercentEncodeNonAscii(std::wstring(ProductTitle) + L"\u6781\u901f\u767b\u5f55\u5668" + UpdateFileSuffix);
 inline const std::wstring AnnouncementFeedUrl = BuildConfig::AnnouncementFeedUrl;
 inline constexpr bool AnnouncementsEnabled = BuildConfig::AnnouncementsEnabled;
 

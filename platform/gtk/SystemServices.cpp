@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BuildConfig.h"
+#include "BuildIdentity.h"
 #include "common/TextUtf8.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
@@ -47,7 +47,7 @@ public:
     {
         unsigned parts[4] = {};
         int n = 0;
-        for (const wchar_t* p = BuildConfig::FileVersion; *p != 0 && n < 4; ++p) {
+        for (const wchar_t* p = BuildIdentity::FileVersion; *p != 0 && n < 4; ++p) {
             if (*p == L'.')
                 ++n;
             else if (*p >= L'0' && *p <= L'9')
@@ -104,7 +104,7 @@ private:
     TProcCommandLine FCommandLine;
     TSystemClock FClock;
     TCurlHttpClient FHttp;
-    TSodiumVerifier FSignatures{BuildConfig::UpdatePublicKeyHex};
+    TSodiumVerifier FSignatures{BuildIdentity::UpdatePublicKeyHex};
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "BuildConfig.h"
+#include "BuildIdentity.h"
 
 #include "common/CommandLine.h"
 #include "platform/IClock.h"
@@ -92,7 +92,7 @@ private:
     TWin32CommandLine FCommandLine;
     TWin32Clock FClock;
     TWinHttpClient FHttp;
-    TWinTrustSignatures FSignatures{BuildConfig::UpdatePublisher};
+    TWinTrustSignatures FSignatures{BuildIdentity::UpdatePublisher};
 };
 
 } // namespace

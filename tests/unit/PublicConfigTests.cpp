@@ -56,7 +56,7 @@ TEST(PublicConfig, AddressTableIsBuiltFromTheHosts)
     EXPECT_EQ(EnterGameMarker, L"vk." + Domain + L"/entergame_pc.php?");
     EXPECT_EQ(VersionIniUrl, download + L"app.ini");
     EXPECT_EQ(UpdateExeUrl,
-              download + L"ZenqoVarkon%e6%9e%81%e9%80%9f%e7%99%bb%e5%bd%95%e5%99%a8.exe");
+              download + L"ZenqoVarkon%e6%9e%81%e9%80%9f%e7%99%bb%e5%bd%95%e5%99%a8" + UpdateFileSuffix);
     EXPECT_EQ(GPayUrlFormat, PayServerUrlFormat);
     EXPECT_EQ(PercentEncodeNonAscii(L"a b\u00ff"), L"a b%c3%bf");
 }

@@ -29,12 +29,13 @@ class TPlatformState:
     """What the platform remembers: recorded events, the served version and
     the announcement feed override. Shared by the request threads."""
 
-    def __init__(self, domain, version, update_dir, engine_dir=None):
+    def __init__(self, domain, version, update_dir, engine_dir=None, release_dir=None):
         self.domain = domain
         self.engine_dir = os.path.realpath(engine_dir) if engine_dir else None
         self.game_form = None     # a sprite_page form: the game page runs on the game engine
         self.start_version = version
         self.update_dir = os.path.realpath(update_dir) if update_dir else None
+        self.release_dir = os.path.realpath(release_dir) if release_dir else None
         self.lock = threading.Lock()
         self.events = collections.deque(maxlen=MAX_EVENTS)
         self.seq = 0
@@ -224,6 +225,7 @@ class THandler(http.server.BaseHTTPRequestHandler):
         status, body, ctype, headers = 404, None, "text/html; charset=utf-8", []
         label = host[: -len(domain) - 1] if host.endswith("." + domain) else ""
         server_match = re.fullmatch(r"s([0-9]{1,2})\.vk", label)
+        released = self.release_file(host, path) if label == "download" else None
 
         if label == "vk" and path == "/game_tg/index.php":
             status, body = 200, demo_pages.login_page(domain)
@@ -266,6 +268,9 @@ class THandler(http.server.BaseHTTPRequestHandler):
             status, body = 200, demo_pages.notice_page(int(path[len("/notice/"):-len(".html")]), domain)
         elif label == "www" and path in ("/", "/index.html"):
             status, body = 200, demo_pages.portal_page(domain)
+        elif released is not None:
+            status, body = 200, released
+            ctype = "text/plain; charset=utf-8" if path.endswith(".ini") else "application/octet-stream"
         elif label == "download" and path == UPDATE_FOLDER + "app.ini":
             with st.lock:
                 version = st.version
@@ -287,6 +292,18 @@ class THandler(http.server.BaseHTTPRequestHandler):
         except OSError:
             return None
 
+    def release_file(self, host, path):
+        """A file of the release folder (laid out as <host>/<path>), or None."""
+        root = self.state.release_dir
+        if not root:
+            return None
+        name = urllib.parse.unquote(path, encoding="utf-8", errors="replace").lstrip("/")
+        full = os.path.realpath(os.path.join(root, host, name))
+        if os.path.commonpath([root, full]) != root or not os.path.isfile(full):
+            return None
+        with open(full, "rb") as f:
+            return f.read()
+
     def update_file(self, name):
         root = self.state.update_dir
         if not root or not name or "/" in name or "\\" in name or name in (".", ".."):
@@ -303,8 +320,8 @@ class TServer(http.server.ThreadingHTTPServer):
     allow_reuse_address = True
 
 
-def serve(port, domain, version, update_dir, verbose=False, engine_dir=None):
-    THandler.state = TPlatformState(domain.lower().rstrip("."), version, update_dir, engine_dir)
+def serve(port, domain, version, update_dir, verbose=False, engine_dir=None, release_dir=None):
+    THandler.state = TPlatformState(domain.lower().rstrip("."), version, update_dir, engine_dir, release_dir)
     THandler.verbose = verbose
     return TServer(("127.0.0.1", port), THandler)
 
@@ -316,13 +333,17 @@ def main(argv=None):
     ap.add_argument("--version", default="1.2.0.0", help="currentversion in the version document")
     ap.add_argument("--update-dir", default=None, help="folder served under the update folder")
     ap.add_argument("--engine-dir", default=None, help="folder holding the game engine (pixi.min.js) for the sprite game page")
+    ap.add_argument("--release-dir", default=None,
+                    help="a release folder of ./dev release, served as the download host (its version document wins)")
     ap.add_argument("--verbose", action="store_true", help="log requests on stderr")
     args = ap.parse_args(argv)
     if not re.fullmatch(r"[a-z0-9]([a-z0-9.-]*[a-z0-9])?", args.domain.lower()):
         ap.error("--domain must be a host name")
     if args.update_dir and not os.path.isdir(args.update_dir):
         ap.error(f"--update-dir {args.update_dir} is not a folder")
-    server = serve(args.port, args.domain, args.version, args.update_dir, args.verbose, args.engine_dir)
+    if args.release_dir and not os.path.isdir(args.release_dir):
+        ap.error(f"--release-dir {args.release_dir} is not a folder")
+    server = serve(args.port, args.domain, args.version, args.update_dir, args.verbose, args.engine_dir, args.release_dir)
     print(f"PORT {server.server_address[1]}", flush=True)
 
     def stop(_signum, _frame):

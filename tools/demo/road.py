@@ -72,13 +72,16 @@ def read_line(stream, timeout):
 class Platform:
     """The demo platform on a free loopback port."""
 
-    def __init__(self, domain="zenqo.test", version=None, update_dir=None, verbose=False, start_timeout=20):
+    def __init__(self, domain="zenqo.test", version=None, update_dir=None, verbose=False, start_timeout=20,
+                 release_dir=None):
         self.domain = domain
         args = [sys.executable, PLATFORM_SCRIPT, "--port", "0", "--domain", domain]
         if version:
             args += ["--version", version]
         if update_dir:
             args += ["--update-dir", str(update_dir)]
+        if release_dir:
+            args += ["--release-dir", str(release_dir)]
         if verbose:
             args.append("--verbose")
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""A release made by tools/release/make-release, taken by the launcher before it.
+
+The new launcher is laid out and signed with throw-away key a; the demo
+platform serves that folder as its download host. A launcher of the previous
+version that trusts key a sees the new version, downloads it, hands over, and
+the new process runs under the old file name with the released bytes. The
+same release with its signature made by key b is refused by the same launcher,
+which keeps running as it was. The tool itself refuses a release its checker
+does not accept and a version that is not above the previous one."""
+
+import argparse
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
+import road  # noqa: E402
+
+MAKE_RELEASE = os.path.join(ROOT, "tools", "release", "make-release")
+SIGN = os.path.join(ROOT, "tools", "sign-update")
+PROGRAM = "ZenqoVarkon"
+
+
+def say(text):
+    print(f"[release-test] {text}", flush=True)
+
+
+def make_release(args, key, out, version, previous):
+    env = dict(os.environ, ZV_RELEASE_LINUX_KEY=key)
+    return subprocess.run([sys.executable, MAKE_RELEASE, version, "--only", "linux", "--out", out,
+                           "--previous", previous, "--linux-program", args.new, "--linux-checker", args.checker],
+                          env=env, capture_output=True, text=True)
+
+
+def running_from(path):
+    """Ids of the processes whose program file is path."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                if os.readlink(f"/proc/{pid}/exe") == path:
+                    found.append(int(pid))
+            except OSError:
+                pass
+    return found
+
+
+def confirm_notice(desk, proc):
+    """Presses OK on the launcher's notice of the new version (its only window then)."""
+    def notice():
+        windows = desk.find_windows(pid=proc.pid)
+        return windows[0] if windows else None
+    wid = road.wait_until(notice, 20, "the notice of the new version")
+    time.sleep(0.5)   # mapped and laid out
+    x, y, width, height = desk.geometry(wid)
+    desk.xdo("mousemove", 0, 0)   # a move to where the pointer already is would never end
+    desk.click(x + width // 2, y + height - 20)   # its one button, along the bottom
+
+    def gone():
+        return wid not in desk.find_windows(pid=proc.pid)
+    road.wait_until(gone, 10, "the notice to close")
+
+
+def start_old(args, platform, desk, app, home):
+    os.makedirs(app)
+    program = os.path.join(app, PROGRAM)
+    shutil.copy2(args.old, program)
+    env = road.launcher_env(platform, desk.env, home)
+    proc = subprocess.Popen([program], env=env, start_new_session=True, cwd=app)
+    return program, proc
+
+
+def login_loaded(platform, since):
+    return platform.wait_event(lambda e: e.get("page") == "login", 30, "the login page", since=since,
+                               kind="beacon")
+
+
+def case_update(args, release, desk, work):
+    with road.Platform(release_dir=release) as platform:
+        app = os.path.join(work, "app-good")
+        program, proc = start_old(args, platform, desk, app, os.path.join(work, "home-good"))
+        new_pid = None
+        try:
+            confirm_notice(desk, proc)
+            try:
+                proc.wait(timeout=60)   # the old process ends once the new one is started
+            except subprocess.TimeoutExpired:
+                desk.screenshot(os.path.join(args.shots, "no-hand-over.png"))
+                requests = [(e["host"], e["path"], e.get("status")) for e in platform.events(kind="request")]
+                raise AssertionError(f"the old launcher did not end; requests: {requests}")
+            since = platform.last_seq()
+            released = os.path.join(release, f"download.{platform.domain}", "Zenqo", "vk", "rerov_tg1234640",
+                                    "ZenqoVarkon极速登录器-linux")
+            new_pid = road.wait_until(lambda: (running_from(program) or [None])[0], 30,
+                                      "the new process under the old name")
+            assert filecmp.cmp(program, released, shallow=False), "the old name holds other bytes than the release"
+            assert not [n for n in os.listdir(app) if n != PROGRAM], f"left beside it: {os.listdir(app)}"
+            login_loaded(platform, since)
+            road.wait_until(lambda: desk.find_windows(pid=new_pid), 20, "a window of the new process")
+            time.sleep(1)
+            desk.screenshot(os.path.join(args.shots, "after-update.png"))
+            say(f"updated: process {new_pid} runs {program} ({args.new_version})")
+        finally:
+            road.stop_launcher(proc)
+            if new_pid:
+                try:
+                    os.killpg(new_pid, 15)   # the new process leads a session of its own
+                except ProcessLookupError:
+                    pass
+
+
+def case_other_key(args, release, desk, work):
+    with road.Platform(release_dir=release) as platform:
+        app = os.path.join(work, "app-other")
+        program, proc = start_old(args, platform, desk, app, os.path.join(work, "home-other"))
+        try:
+            confirm_notice(desk, proc)
+            signature = platform.wait_event(lambda e: e.get("path", "").endswith(".sig"), 30,
+                                            "the signature download", kind="request")
+            login_loaded(platform, signature["seq"])
+            road.wait_until(lambda: desk.find_windows(pid=proc.pid), 20, "the launcher's windows")
+            time.sleep(2)
+            assert proc.poll() is None, "the launcher ended after a refused update"
+            assert filecmp.cmp(program, args.old, shallow=False), "the program file changed"
+            assert os.listdir(app) == [PROGRAM], f"left beside it: {os.listdir(app)}"
+            assert running_from(program) == [proc.pid]
+            desk.screenshot(os.path.join(args.shots, "refused.png"))
+            say("a release signed by another key was refused; the launcher runs on")
+        finally:
+            road.stop_launcher(proc)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    for name in ("old", "new", "checker", "keys", "old-version", "new-version", "shots"):
+        ap.add_argument(f"--{name}", required=True)
+    args = ap.parse_args()
+    os.makedirs(args.shots, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="zv-release-test-")
+    try:
+        key_a, key_b = (os.path.join(args.keys, f"linux-{w}.key") for w in "ab")
+        good = os.path.join(work, "release-good")
+        made = make_release(args, key_a, good, args.new_version, args.old_version)
+        assert made.returncode == 0, f"make-release failed:\n{made.stdout}{made.stderr}"
+        for secret in (key_a, key_b):
+            with open(secret) as f:
+                assert f.read().strip() not in made.stdout + made.stderr, "a key reached the output"
+
+        # The tool refuses what its checker or the version order does not allow.
+        for key, version, why in ((key_b, args.new_version, "not signed by a publisher this build accepts"),
+                                  (key_a, args.old_version, "is not above the previous release")):
+            out = os.path.join(work, "refused")
+            refused = make_release(args, key, out, version, args.old_version)
+            assert refused.returncode != 0 and why in refused.stderr, f"not refused ({why}): {refused.stderr}"
+            assert not os.path.exists(out), "a refused release left its folder"
+
+        # The same release with its signature made by key b.
+        other = os.path.join(work, "release-other")
+        shutil.copytree(good, other)
+        for folder, _, files in os.walk(other):
+            for name in files:
+                if name.endswith("-linux"):
+                    subprocess.run([SIGN, "sign", key_b, os.path.join(folder, name)], check=True)
+
+        with road.Desktop() as desk:
+            case_update(args, good, desk, work)
+            case_other_key(args, other, desk, work)
+        say("passed")
+        return 0
+    except (AssertionError, road.RoadError) as e:
+        say(f"FAILED: {e}")
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
