@@ -124,7 +124,8 @@ def case_other_key(args, release, desk, work):
             confirm_notice(desk, proc)
             signature = platform.wait_event(lambda e: e.get("path", "").endswith(".sig"), 30,
                                             "the signature download", kind="request")
-            login_loaded(platform, signature["seq"])
+            assert signature["status"] == 200
+            login_loaded(platform, 0)   # it loads beside the check, before or after the download
             road.wait_until(lambda: desk.find_windows(pid=proc.pid), 20, "the launcher's windows")
             time.sleep(2)
             assert proc.poll() is None, "the launcher ended after a refused update"

@@ -43,3 +43,41 @@ if(NOT WIN32)
     set_tests_properties(e2e.release PROPERTIES LABELS e2e TIMEOUT 300)
   endif()
 endif()
+
+# Windows: the new launcher laid out and signed by the release tool with
+# certificate a; the update case of the Windows tier (under Wine) takes it
+# with a pinned to a, and refuses the same release signed by b.
+if(WIN32 AND TARGET zv_win_tests)
+  find_program(ZV_OPENSSL openssl)
+  find_program(ZV_OSSLSIGNCODE osslsigncode)
+  if(ZV_OPENSSL AND ZV_OSSLSIGNCODE)
+    foreach(who a b)
+      if(NOT EXISTS ${zv_release_keys}/win-${who}.crt)
+        execute_process(COMMAND ${ZV_OPENSSL} req -x509 -newkey rsa:2048 -nodes -days 3650
+                                -subj "/CN=Zenqo Release Test ${who}" -keyout ${zv_release_keys}/win-${who}.key
+                                -out ${zv_release_keys}/win-${who}.crt OUTPUT_QUIET ERROR_QUIET)
+        execute_process(COMMAND ${ZV_OPENSSL} x509 -in ${zv_release_keys}/win-${who}.crt -outform DER
+                                -out ${zv_release_keys}/win-${who}.der)
+      endif()
+    endforeach()
+    execute_process(COMMAND ${ZV_OPENSSL} x509 -in ${zv_release_keys}/win-a.crt -noout -fingerprint -sha256
+                    OUTPUT_VARIABLE zv_fingerprint OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REGEX REPLACE ".*=" "" zv_thumbprint_a "${zv_fingerprint}")
+    set(zv_new ${CMAKE_BINARY_DIR}/variants/release-new)
+    block()
+      set(ZV_UPDATE_PUBLISHER ${zv_thumbprint_a})
+      zv_write_identity(${zv_new} ${ZV_RELEASE_TEST_NEW})
+    endblock()
+    file(CONFIGURE OUTPUT ${zv_new}/ZenqoVarkon.rc CONTENT "${ZV_APP_RC_TEXT}")
+    zv_add_variant(zv_release_new_launcher ${zv_new} ${ZV_ENTRY_SOURCES} ${zv_new}/ZenqoVarkon.rc)
+    target_link_options(zv_release_new_launcher PRIVATE -mwindows -municode)
+    zv_add_release_check(zv_release_check_a ${zv_new})
+    add_dependencies(zv_win_tests zv_release_new_launcher zv_release_check_a)
+    add_test(NAME win32.release
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/release/with-release.sh ${zv_release_keys}
+              $<TARGET_FILE:zv_release_new_launcher> $<TARGET_FILE:zv_release_check_a>
+              ${ZV_RELEASE_TEST_OLD} ${ZV_RELEASE_TEST_NEW} ${zv_thumbprint_a}
+              ${CMAKE_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:zv_win_tests> --gtest_filter=TWinRelease* --gtest_color=no)
+    set_tests_properties(win32.release PROPERTIES LABELS wine TIMEOUT 400)
+  endif()
+endif()

@@ -2,9 +2,6 @@
 // run under Wine by the release tool. "--trust-root CERT" first: a
 // self-signed test certificate is a trusted root of the current user while
 // the check runs (the tool passes it only for such certificates).
-#include <windows.h>
-#include <wincrypt.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,45 +9,8 @@
 #include "platform/ICommandLine.h"
 #include "platform/IFileSystem.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/TrustedRoot.h"
 #include "tools/release/ReleaseCheck.h"
-
-namespace {
-
-// The certificate (PEM or DER) in the current user's root store while it lives.
-class TTrustedRoot {
-public:
-    explicit TTrustedRoot(const std::vector<std::uint8_t>& file)
-    {
-        std::vector<BYTE> der(file.begin(), file.end());
-        DWORD size = 0;
-        if (::CryptStringToBinaryA(reinterpret_cast<const char*>(file.data()), static_cast<DWORD>(file.size()),
-                                   CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) {
-            der.resize(size);
-            ::CryptStringToBinaryA(reinterpret_cast<const char*>(file.data()), static_cast<DWORD>(file.size()),
-                                   CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr);
-        }
-        FStore = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-        if (FStore != nullptr)
-            ::CertAddEncodedCertificateToStore(FStore, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
-                                               CERT_STORE_ADD_REPLACE_EXISTING, &FCert);
-    }
-    TTrustedRoot(const TTrustedRoot&) = delete;
-    TTrustedRoot& operator=(const TTrustedRoot&) = delete;
-    ~TTrustedRoot()
-    {
-        if (FCert != nullptr)
-            ::CertDeleteCertificateFromStore(FCert);   // also frees the context
-        if (FStore != nullptr)
-            ::CertCloseStore(FStore, 0);
-    }
-    bool Added() const { return FCert != nullptr; }
-
-private:
-    HCERTSTORE FStore = nullptr;
-    PCCERT_CONTEXT FCert = nullptr;
-};
-
-} // namespace
 
 int wmain()
 {
