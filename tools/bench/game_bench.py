@@ -201,7 +201,12 @@ def enter_game(demo, pointer, proc, work_area):
             break
         except RuntimeError:
             continue
-    return wait_for(game, GAME_TIMEOUT, "game page through the road", proc)
+    try:
+        return wait_for(game, GAME_TIMEOUT, "game page through the road", proc)
+    except RuntimeError as error:
+        seen = [f"{e['kind']} {e.get('host', '')}{e.get('path', '')}" for e in events_since(demo, since)
+                if e["kind"] != "pointer"]
+        raise RuntimeError(f"{error} (after the click: {', '.join(seen[-8:]) or 'nothing'})") from None
 
 
 # --- one run with the game --------------------------------------------------------
