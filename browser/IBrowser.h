@@ -29,6 +29,10 @@ struct TBrowserSettings {
     std::uint32_t UserInterfaceOptions = 0;   // TUiOption bits
     bool DisableAllPopupMenus = true;         // no context menu of any kind
     TViewKind View = TViewKind::Page;         // how the page is drawn (see RenderingChoice.h)
+    // A loading sign until the page first paints, our own failure page (with
+    // "重试") when a main-frame load fails, and a reload when the page's engine
+    // process dies (three deaths within a minute show the failure page).
+    bool ShowLoadState = false;
 };
 
 // The three browsers of the system.
@@ -36,10 +40,10 @@ namespace BrowserSettings {
 inline const TBrowserSettings Login{false, L"N",
     uiDisableTextSelect | uiDisableHelpMenu | uiDontUse3DBorders | uiDontUseScrollBars |
         uiEnablesFormsAutoComplete | uiEnableThemes,
-    true};
+    true, TViewKind::Page, true};
 inline const TBrowserSettings GameFrame{false, L"N", uiEnablesFormsAutoComplete | uiEnableThemes, true,
-                                        TViewKind::Game};
-inline const TBrowserSettings Announcement{true, L"N", Login.UserInterfaceOptions, true};
+                                        TViewKind::Game, true};
+inline const TBrowserSettings Announcement{true, L"N", Login.UserInterfaceOptions, true, TViewKind::Page, false};
 }
 
 // One element of the current document, as far as the account capture reads it.

@@ -24,6 +24,26 @@ std::wstring PercentEncodeNonAscii(std::wstring_view text)
     return out;
 }
 
+std::wstring PercentEncodeQueryValue(std::wstring_view text)
+{
+    static constexpr wchar_t Hex[] = L"0123456789ABCDEF";
+    std::wstring out;
+    for (char ch : ToUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~';
+        if (unreserved) {
+            out.push_back(static_cast<wchar_t>(byte));
+        } else {
+            out.push_back(L'%');
+            out.push_back(Hex[byte >> 4]);
+            out.push_back(Hex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
 std::wstring ExtractServerName(std::wstring_view url)
 {
     // 1-based positions, 0 when absent; the label starts 7 characters after
@@ -48,14 +68,14 @@ std::wstring BuildPayUrl()
     if (GServerName.empty() || GUserName.empty())
         return {};
     std::wstring result = GPayUrlFormat;
-    const std::wstring* values[] = {&GServerName, &GUserName};
+    const std::wstring values[] = {PercentEncodeQueryValue(GServerName), PercentEncodeQueryValue(GUserName)};
     std::size_t from = 0;
-    for (const std::wstring* value : values) {
+    for (const std::wstring& value : values) {
         const std::size_t at = result.find(L"%s", from);
         if (at == std::wstring::npos)
             break;
-        result.replace(at, 2, *value);
-        from = at + value->size();
+        result.replace(at, 2, value);
+        from = at + value.size();
     }
     return result;
 }

@@ -17,6 +17,10 @@ extern std::wstring GPayUrlFormat; // per-server payment address with two %s
 
 // Every byte at or above 0x80 of the UTF-8 form written as %xx (lower-case hex).
 std::wstring PercentEncodeNonAscii(std::wstring_view text);
+// A value for a query: every byte of the UTF-8 form other than the letters,
+// digits and - . _ ~ written as %XX (upper-case hex), so that "&", "#", '"',
+// a space or Chinese text reach the server as they were typed.
+std::wstring PercentEncodeQueryValue(std::wstring_view text);
 
 // Site addresses. Hosts come from the build settings (BuildConfig.h).
 inline const std::wstring GameDomain = BuildConfig::GameDomain;
@@ -48,5 +52,6 @@ inline constexpr bool AnnouncementsEnabled = BuildConfig::AnnouncementsEnabled;
 // ".vk.<GameDomain>/" (see the rules in the implementation).
 std::wstring ExtractServerName(std::wstring_view url);
 
-// GPayUrlFormat with GServerName and GUserName put in; empty while either is empty.
+// GPayUrlFormat with GServerName and GUserName put in, each percent-encoded
+// as a query value; empty while either is empty.
 std::wstring BuildPayUrl();

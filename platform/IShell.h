@@ -6,5 +6,6 @@
 class IShell {
 public:
     virtual ~IShell() = default;
-    virtual void OpenUrl(const std::wstring& url) = 0;
+    // False when the address was refused (not a web address, or no handler took it).
+    virtual bool OpenUrl(const std::wstring& url) = 0;
 };

@@ -387,8 +387,10 @@ void TFormMain::imgHomePageClick()
 
 void TFormMain::imgPayClick()
 {
+    // An address the system refuses still leaves the player a way to pay.
     const std::wstring url = BuildPayUrl();
-    OpenLink(url.empty() ? std::wstring(PayDefaultUrl) : url);
+    if (url.empty() || !Ports().Shell->OpenUrl(url))
+        OpenLink(PayDefaultUrl);
 }
 
 void TFormMain::imgBbsClick()

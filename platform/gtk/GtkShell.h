@@ -5,11 +5,12 @@
 
 #include "platform/IShell.h"
 
-// Hands the address to the desktop's default handler (never a shell). With
+// Hands a web address (http or https only) to the desktop's default handler
+// (never a shell); false when it is refused or no handler took it. With
 // ZV_TEST_OPEN_LOG naming a file, the address is appended there instead.
-void OpenWithDesktop(const std::string& utf8Url);
+bool OpenWithDesktop(const std::string& utf8Url);
 
 class TGtkShell final : public IShell {
 public:
-    void OpenUrl(const std::wstring& url) override;
+    bool OpenUrl(const std::wstring& url) override;
 };

@@ -5,44 +5,51 @@
 #include <stdexcept>
 #include <vector>
 
+#include "browser/NewWindowRequest.h"
 #include "platform/WinConst.h"
 #include "platform/gtk/GtkApplication.h"
 #include "platform/gtk/GtkShell.h"
 #include "platform/gtk/GtkText.h"
 #include "platform/gtk/GtkWindow.h"
+#include "platform/gtk/PageInputs.h"
 #include "platform/gtk/VirtualKeys.h"
 #include "platform/gtk/WebKitRendering.h"
 #include "platform/gtk/WebKitSession.h"
 
 namespace {
 
-constexpr const char* InputsChannel = "zvInputs";
+constexpr const char* PaintedChannel = "zvPainted";
 
-// Keeps the text inputs of the top document known to the host: the page posts
-// type, name and value of each input element, in document order, whenever the
-// user types, clicks or changes something and when it has loaded, so a
-// navigation decision always finds the values that are on screen.
-constexpr const char* InputReportScript = R"JS(
+// Tells the host when the page has painted for the first time (the frame
+// after its document is parsed), so the loading sign can go.
+constexpr const char* FirstPaintScript = R"JS(
 (function () {
-  function report() {
-    try {
-      var inputs = document.getElementsByTagName('input');
-      var out = [];
-      for (var i = 0; i < inputs.length; i++) {
-        var e = inputs[i];
-        out.push(String(e.type), String(e.name), String(e.value));
-      }
-      window.webkit.messageHandlers.zvInputs.postMessage(out);
-    } catch (x) {}
+  function painted() {
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        try { window.webkit.messageHandlers.zvPainted.postMessage(1); } catch (x) {}
+      });
+    });
   }
-  ['input', 'change', 'click', 'keyup', 'focusout'].forEach(function (t) {
-    document.addEventListener(t, report, true);
-  });
-  document.addEventListener('DOMContentLoaded', report, true);
-  window.addEventListener('load', report, true);
-  report();
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', painted, true);
+  else painted();
 })();
 )JS";
+
+// How long a navigation waits for the inputs of the document on screen
+// before it is decided with what is known (a page stuck in a script loop).
+constexpr guint InputReadTimeoutMs = 1500;
+
+void RunAfter(guint milliseconds, TClosure closure)
+{
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, milliseconds,
+        [](gpointer data) -> gboolean {
+            (*static_cast<TClosure*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        ReleaseClosure(std::move(closure)), DestroyClosure);
+}
 
 constexpr const char* NoScrollBarsStyle =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }\n"
@@ -50,21 +57,6 @@ constexpr const char* NoScrollBarsStyle =
 constexpr const char* NoTextSelectStyle =
     "* { -webkit-user-select: none !important; user-select: none !important; }\n"
     "input, textarea { -webkit-user-select: text !important; user-select: text !important; }\n";
-
-// The input elements of one document, as last reported by the page.
-class TInputSnapshot final : public IHtmlDocument {
-public:
-    explicit TInputSnapshot(std::vector<THtmlInputElement> inputs) : FInputs(std::move(inputs)) {}
-    int ElementCount() const override { return static_cast<int>(FInputs.size()); }
-    std::optional<THtmlInputElement> InputElement(int index) const override
-    {
-        if (index < 0 || index >= ElementCount()) return std::nullopt;
-        return FInputs[static_cast<std::size_t>(index)];
-    }
-
-private:
-    std::vector<THtmlInputElement> FInputs;
-};
 
 std::uint32_t PackPoint(double x, double y)
 {
@@ -108,8 +100,12 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
                                                        "settings", webSettings.get(), "user-content-manager",
                                                        FContent.get(), nullptr));
     FView = WEBKIT_WEB_VIEW(view);
-    FContainer = TGObjectPtr<GtkWidget>::Share(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
-    gtk_box_pack_start(GTK_BOX(FContainer.get()), view, TRUE, TRUE, 0);
+    FContainer = TGObjectPtr<GtkWidget>::Share(gtk_overlay_new());
+    gtk_container_add(GTK_CONTAINER(FContainer.get()), view);
+    if (settings.ShowLoadState) {
+        FSign = std::make_unique<TLoadingSign>();
+        gtk_overlay_add_overlay(GTK_OVERLAY(FContainer.get()), FSign->Widget());
+    }
 
     g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicyThunk), this);
     g_signal_connect(view, "create", G_CALLBACK(CreateThunk), this);
@@ -117,6 +113,7 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     g_signal_connect(view, "load-failed", G_CALLBACK(LoadFailedThunk), this);
     g_signal_connect(view, "notify::title", G_CALLBACK(TitleThunk), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(ContextMenuThunk), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(TerminatedThunk), this);
     // Connected before WebKit's own handlers: input the hook takes never reaches the page.
     gtk_widget_add_events(view, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     g_signal_connect(view, "key-press-event", G_CALLBACK(KeyThunk), this);
@@ -126,6 +123,7 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(MotionThunk), this);
 
     gtk_widget_show_all(FContainer.get());
+    if (FSign) FSign->Show(LoadingText);
     SetBounds(bounds);
 }
 
@@ -142,12 +140,15 @@ TWebKitBrowser::~TWebKitBrowser()
 
 void TWebKitBrowser::InstallPageScripts(WebKitUserContentManager* content, const TBrowserSettings& settings)
 {
-    g_signal_connect(content, "script-message-received::zvInputs", G_CALLBACK(InputsThunk), this);
-    webkit_user_content_manager_register_script_message_handler(content, InputsChannel);
-    WebKitUserScript* script = webkit_user_script_new(InputReportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    if (settings.ShowLoadState) {
+        g_signal_connect(content, "script-message-received::zvPainted", G_CALLBACK(PaintedThunk), this);
+        webkit_user_content_manager_register_script_message_handler(content, PaintedChannel);
+        WebKitUserScript* script = webkit_user_script_new(FirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                          nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
 
     std::string style;
     if (settings.UserInterfaceOptions & uiDontUseScrollBars) style += NoScrollBarsStyle;
@@ -279,41 +280,115 @@ gboolean TWebKitBrowser::KeyThunk(GtkWidget* widget, GdkEventKey* event, gpointe
     return self->OfferInput(message);
 }
 
-gboolean TWebKitBrowser::ButtonThunk(GtkWidget* widget, GdkEventButton* event, gpointer data)
+bool TWebKitBrowser::InsideView(double x, double y) const
 {
-    auto* self = static_cast<TWebKitBrowser*>(data);
-    if (event->button != 3) return FALSE;
+    GtkAllocation area{};
+    gtk_widget_get_allocation(GTK_WIDGET(FView), &area);
+    return x >= 0 && y >= 0 && x < area.width && y < area.height;
+}
+
+gboolean TWebKitBrowser::OfferRightButton(GtkWidget* widget, GdkEventButton* event)
+{
     const TNativeHandle window = reinterpret_cast<TNativeHandle>(widget);
     const std::uint32_t point = PackPoint(event->x, event->y);
     switch (event->type) {
-    case GDK_BUTTON_PRESS:
-        return self->OfferInput({window, WinConst::WmRButtonDown, 0, point});
+    case GDK_BUTTON_PRESS: {
+        guint interval = 400;
+        gint distance = 5;
+        g_object_get(gtk_widget_get_settings(widget), "gtk-double-click-time", &interval, "gtk-double-click-distance",
+                     &distance, nullptr);
+        if (FRightClicks.Press(event->time, event->x, event->y, interval, distance) ==
+            TRightClicks::TPress::DoubleClick) {
+            // The second press of a double click is a message of its own,
+            // which the hook leaves alone; the page had none of the presses
+            // before it, so it gets none of this either.
+            OfferInput({window, WinConst::WmRButtonDblClk, 0, point});
+            return TRUE;
+        }
+        return OfferInput({window, WinConst::WmRButtonDown, 0, point});
+    }
     case GDK_BUTTON_RELEASE:
-        return self->OfferInput({window, WinConst::WmRButtonUp, 0, point});
-    case GDK_2BUTTON_PRESS:
-        // The double click is the hook's to see; the page had none of the
-        // presses before it, so it gets none of this either.
-        self->OfferInput({window, WinConst::WmRButtonDblClk, 0, point});
-        return TRUE;
+        // Released outside the view: not the page's release (the press grabbed
+        // the pointer, so the view still hears of it).
+        if (!InsideView(event->x, event->y)) return TRUE;
+        return OfferInput({window, WinConst::WmRButtonUp, 0, point});
     default:
+        // GDK's own double and triple presses: the count above has seen them.
         return TRUE;
     }
+}
+
+gboolean TWebKitBrowser::ButtonThunk(GtkWidget* widget, GdkEventButton* event, gpointer data)
+{
+    if (event->button != 3) return FALSE;
+    return static_cast<TWebKitBrowser*>(data)->OfferRightButton(widget, event);
 }
 
 gboolean TWebKitBrowser::MotionThunk(GtkWidget* widget, GdkEventMotion* event, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
+    // Moves outside the view (while a press holds the pointer) are not the page's.
+    if (!self->InsideView(event->x, event->y)) return FALSE;
     return self->OfferInput({reinterpret_cast<TNativeHandle>(widget), WinConst::WmMouseMove, 0,
                              PackPoint(event->x, event->y)});
 }
 
 // --- page events --------------------------------------------------------------------------------
 
-bool TWebKitBrowser::BeforeNavigate(const char* uri)
+struct TWebKitBrowser::TPendingNavigation {
+    TGObjectPtr<WebKitPolicyDecision> Decision;  // nothing for a window.open request
+    std::string Uri;
+    bool NewWindow = false;
+    bool Decided = false;
+};
+
+bool TWebKitBrowser::BeforeNavigate(const std::string& uri)
 {
     bool cancel = false;
-    if (auto handler = FEvents.BeforeNavigate2) handler(FromGtkText(uri), cancel);
+    if (auto handler = FEvents.BeforeNavigate2) handler(FromGtkText(uri.c_str()), cancel);
     return cancel;
+}
+
+void TWebKitBrowser::OpenNewWindow(const std::string& uri)
+{
+    DecideNewWindow(FEvents, FromGtkText(uri.c_str()), [](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); });
+}
+
+void TWebKitBrowser::Decide(TPendingNavigation& pending)
+{
+    if (pending.Decided) return;
+    pending.Decided = true;
+    if (pending.NewWindow) {
+        // Never a window of our own, never a change of the page on screen.
+        if (pending.Decision) webkit_policy_decision_ignore(pending.Decision.get());
+        OpenNewWindow(pending.Uri);
+    } else if (BeforeNavigate(pending.Uri)) {
+        webkit_policy_decision_ignore(pending.Decision.get());
+    } else {
+        webkit_policy_decision_use(pending.Decision.get());
+    }
+}
+
+void TWebKitBrowser::DecideWithInputs(std::shared_ptr<TPendingNavigation> pending)
+{
+    const char* shown = webkit_web_view_get_uri(FView);
+    if (!shown || !*shown || g_str_equal(shown, "about:blank")) {
+        // Nothing on screen that could hold an account.
+        FDocument = std::make_shared<TInputSnapshot>();
+        Decide(*pending);
+        return;
+    }
+    // The inputs as they are in the document now, whatever set them.
+    std::weak_ptr<bool> alive = FAlive;
+    ReadPageInputs(FView, [this, alive, pending](std::shared_ptr<IHtmlDocument> inputs) {
+        if (alive.expired() || pending->Decided) return;
+        FDocument = inputs ? std::move(inputs) : std::make_shared<TInputSnapshot>();
+        Decide(*pending);
+    });
+    RunAfter(InputReadTimeoutMs, [this, alive, pending] {
+        if (alive.expired() || pending->Decided) return;
+        Decide(*pending);
+    });
 }
 
 gboolean TWebKitBrowser::DecidePolicyThunk(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -324,26 +399,39 @@ gboolean TWebKitBrowser::DecidePolicyThunk(WebKitWebView*, WebKitPolicyDecision*
         return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    g_object_ref(decision);
-    const bool cancel = self->BeforeNavigate(uri.c_str());
-    if (cancel || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        webkit_policy_decision_ignore(decision);
-        // A page that asks for a window of its own gets the user's browser.
-        if (!cancel) OpenWithDesktop(uri);
-    } else {
+    auto pending = std::make_shared<TPendingNavigation>();
+    pending->Decision = TGObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
+    pending->Uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    pending->NewWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (!self->FOwnPageUri.empty() && pending->Uri == self->FOwnPageUri && !pending->NewWindow &&
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER) {
+        // Our own failure page: not a navigation of the page's.
+        self->FOwnPageUri.clear();
         webkit_policy_decision_use(decision);
+        return TRUE;
     }
-    g_object_unref(decision);
+    self->DecideWithInputs(std::move(pending));
     return TRUE;
 }
 
 GtkWidget* TWebKitBrowser::CreateThunk(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
+    // window.open: refused at once (no view of ours), then decided like a link
+    // aimed at a new window.
     auto* self = static_cast<TWebKitBrowser*>(data);
-    const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!self->BeforeNavigate(uri.c_str()) && !uri.empty() && uri != "about:blank") OpenWithDesktop(uri);
+    auto pending = std::make_shared<TPendingNavigation>();
+    pending->Uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    pending->NewWindow = true;
+    self->DecideWithInputs(std::move(pending));
     return nullptr;
+}
+
+void TWebKitBrowser::PageCommitted(const char* uri)
+{
+    // A new document: what was read of the old one is gone.
+    FDocument = std::make_shared<TInputSnapshot>();
+    FOwnPageUri.clear();
+    if (uri && *uri && !g_str_equal(uri, "about:blank")) FPageUri = uri;
 }
 
 void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
@@ -351,23 +439,62 @@ void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event
     auto* self = static_cast<TWebKitBrowser*>(data);
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        // A new document: what the old one reported is gone.
-        self->FDocument = std::make_shared<TInputSnapshot>(std::vector<THtmlInputElement>{});
+        self->PageCommitted(uri);
         if (auto handler = self->FEvents.NavigateComplete2) handler(FromGtkText(uri));
     } else if (event == WEBKIT_LOAD_FINISHED) {
+        if (self->FSign) self->FSign->Hide();
         if (auto handler = self->FEvents.DocumentComplete) handler(FromGtkText(uri));
     }
+}
+
+void TWebKitBrowser::ShowFailurePage(const std::string& uri, TPageFailure failure)
+{
+    const std::string html = ToUtf8(FailurePageHtml(FromGtkText(uri.c_str()), failure));
+    FOwnPageUri = uri;
+    webkit_web_view_load_alternate_html(FView, html.c_str(), uri.c_str(), nullptr);
 }
 
 gboolean TWebKitBrowser::LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
-    // A load that was stopped or replaced did not fail.
+    // A load that was stopped, replaced or refused by our own decision did not fail.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
         return FALSE;
     if (auto handler = self->FEvents.NavigateError) handler(FromGtkText(uri), error ? error->code : 0);
-    return FALSE;
+    if (!self->FSettings.ShowLoadState || !uri) return FALSE;
+    // Our own page in the engine's place, in the player's language.
+    self->ShowFailurePage(uri, TPageFailure::LoadFailed);
+    return TRUE;
+}
+
+void TWebKitBrowser::EngineDied(WebKitWebProcessTerminationReason reason)
+{
+    if (!FSettings.ShowLoadState || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    // The page it showed; before anything was shown, the one on its way.
+    const char* loading = webkit_web_view_get_uri(FView);
+    const std::string uri = !FPageUri.empty() ? FPageUri : loading ? loading : "";
+    if (uri.empty()) return;
+    if (!FRestarts.RecordDeath(TRestartLimit::TClock::now())) {
+        if (FSign) FSign->Hide();
+        ShowFailurePage(uri, TPageFailure::EngineDied);
+        return;
+    }
+    // The page it showed, loaded anew in a new engine process.
+    if (FSign) FSign->Show(RecoveringText);
+    webkit_web_view_load_uri(FView, uri.c_str());
+}
+
+void TWebKitBrowser::TerminatedThunk(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    static_cast<TWebKitBrowser*>(data)->EngineDied(reason);
+}
+
+void TWebKitBrowser::PaintedThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
+{
+    auto* self = static_cast<TWebKitBrowser*>(data);
+    if (self->FSign) self->FSign->Hide();
 }
 
 void TWebKitBrowser::TitleThunk(GObject* object, GParamSpec*, gpointer data)
@@ -382,25 +509,6 @@ gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, Gd
                                           gpointer data)
 {
     return static_cast<TWebKitBrowser*>(data)->FSettings.DisableAllPopupMenus ? TRUE : FALSE;
-}
-
-void TWebKitBrowser::InputsThunk(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
-    auto* self = static_cast<TWebKitBrowser*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_array(value)) return;
-    JSCValue* lengthValue = jsc_value_object_get_property(value, "length");
-    const int length = jsc_value_to_int32(lengthValue);
-    g_object_unref(lengthValue);
-    std::vector<THtmlInputElement> inputs;
-    auto text = [value](int index) {
-        JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(index));
-        TGCharPtr utf8(jsc_value_to_string(item));
-        g_object_unref(item);
-        return FromGtkText(utf8.get());
-    };
-    for (int i = 0; i + 2 < length; i += 3) inputs.push_back({text(i), text(i + 1), text(i + 2)});
-    self->FDocument = std::make_shared<TInputSnapshot>(std::move(inputs));
 }
 
 // --- factory ----------------------------------------------------------------------------------------

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "browser/IBrowser.h"
+#include "browser/RestartLimit.h"
+#include "browser/StatusPages.h"
 #include "platform/gtk/GObjectOwner.h"
+#include "platform/gtk/LoadingSign.h"
+#include "platform/gtk/RightClicks.h"
 
 class TGtkApplication;
 class TGtkWindow;
@@ -42,7 +46,20 @@ private:
     void InstallPageScripts(WebKitUserContentManager* content, const TBrowserSettings& settings);
     bool IsBlockedShortcut(GdkEventKey* event) const;
     bool OfferInput(const TQueuedMessage& message);
-    bool BeforeNavigate(const char* uri);
+    bool InsideView(double x, double y) const;
+    gboolean OfferRightButton(GtkWidget* widget, GdkEventButton* event);
+
+    // Navigation decisions wait for the inputs of the document on screen.
+    struct TPendingNavigation;
+    void DecideWithInputs(std::shared_ptr<TPendingNavigation> pending);
+    void Decide(TPendingNavigation& pending);
+    bool BeforeNavigate(const std::string& uri);
+    void OpenNewWindow(const std::string& uri);
+
+    // Loading sign, failure page, recovery from a dead engine process.
+    void ShowFailurePage(const std::string& uri, TPageFailure failure);
+    void PageCommitted(const char* uri);
+    void EngineDied(WebKitWebProcessTerminationReason reason);
 
     static gboolean DecidePolicyThunk(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static GtkWidget* CreateThunk(WebKitWebView*, WebKitNavigationAction*, gpointer);
@@ -50,7 +67,8 @@ private:
     static gboolean LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
     static void TitleThunk(GObject*, GParamSpec*, gpointer);
     static gboolean ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
-    static void InputsThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+    static void PaintedThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+    static void TerminatedThunk(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean KeyThunk(GtkWidget*, GdkEventKey*, gpointer);
     static gboolean ButtonThunk(GtkWidget*, GdkEventButton*, gpointer);
     static gboolean MotionThunk(GtkWidget*, GdkEventMotion*, gpointer);
@@ -64,7 +82,12 @@ private:
     TGObjectPtr<GtkWidget> FContainer;
     TGObjectPtr<WebKitUserContentManager> FContent;
     WebKitWebView* FView = nullptr;              // owned by FContainer
-    std::shared_ptr<IHtmlDocument> FDocument;
+    std::unique_ptr<TLoadingSign> FSign;         // with ShowLoadState only
+    std::shared_ptr<IHtmlDocument> FDocument;    // the inputs read for the decision being taken
+    std::string FPageUri;                        // the last page shown (not blank, not our own page)
+    std::string FOwnPageUri;                     // our failure page is on its way for this address
+    TRestartLimit FRestarts;
+    TRightClicks FRightClicks;
     const GdkEvent* FOfferedEvent = nullptr;     // the input event the hook is looking at
     bool FPassToPage = false;                    // the hook sent the offered event on to the page
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 // Opening web addresses with the user's default browser.
 #pragma once
 
+#include "browser/WebAddress.h"
 #include "platform/IShell.h"
 
 class TWin32Shell final : public IShell {
@@ -8,8 +9,5 @@ public:
     // Only http and https addresses are opened: anything else (a file path,
     // another program's scheme) is refused, since parts of the address come
     // from web pages.
-    void OpenUrl(const std::wstring& url) override;
+    bool OpenUrl(const std::wstring& url) override;
 };
-
-// Whether the text is an http:// or https:// address (scheme in any letter case).
-bool IsWebAddress(const std::wstring& url);

@@ -107,8 +107,15 @@ public:
 
 class TFakeShell final : public IShell {
 public:
-    std::vector<std::wstring> Opened;
-    void OpenUrl(const std::wstring& url) override { Opened.push_back(url); }
+    std::vector<std::wstring> Opened;   // addresses taken
+    std::vector<std::wstring> Refused;  // addresses offered but refused
+    std::function<bool(const std::wstring&)> Accepts = [](const std::wstring&) { return true; };
+    bool OpenUrl(const std::wstring& url) override
+    {
+        const bool taken = Accepts(url);
+        (taken ? Opened : Refused).push_back(url);
+        return taken;
+    }
 };
 
 class TFakeClock final : public IClock {

@@ -209,6 +209,17 @@ TEST_F(TFormMainTest, PaymentLinkUsesServerAndAccountOrTheDefault)
     EXPECT_EQ(tail, (std::vector<std::wstring>{GameHomeUrl, ForumUrl, ServiceUrl}));
 }
 
+TEST_F(TFormMainTest, PaymentAddressTheSystemRefusesFallsBackToTheDefault)
+{
+    GServerName = L"S12";
+    GUserName = L"\u5f20\u4e09";
+    Fake.Shell.Accepts = [](const std::wstring& url) { return url == PayDefaultUrl; };
+    GameWindow().Picture("LinkPayImage").Click();
+    ASSERT_EQ(Fake.Shell.Refused.size(), 1u);
+    EXPECT_EQ(Fake.Shell.Refused[0], BuildPayUrl());
+    EXPECT_EQ(Fake.Shell.Opened, (std::vector<std::wstring>{PayDefaultUrl}));
+}
+
 TEST_F(TFormMainTest, BackLinkFollowsTheTitleAndUnderlinesUnderThePointer)
 {
     TFakeBrowser& browser = GameBrowser();

@@ -36,7 +36,12 @@ TEST(PublicConfig, PayAddressNeedsServerAndAccount)
         {L"", L"abc", L""},
         {L"S12", L"", L""},
         {L"S12", L"abc", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S12&username=abc"},
-        {L"S1", L"a%sb", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S1&username=a%sb"},
+        {L"S1", L"a%sb", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S1&username=a%25sb"},
+        // What would cut the query, end the address or be refused reaches the server as typed.
+        {L"S12", L"a&b=c#d", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S12&username=a%26b%3Dc%23d"},
+        {L"S12", L"say \"hi\"+1", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S12&username=say%20%22hi%22%2B1"},
+        {L"S12", L"\u5f20\u4e09", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S12&username=%E5%BC%A0%E4%B8%89"},
+        {L"S 1&2", L"a.b_c-d~e", L"http://" + payHost + L"/select.php?gamename=vk&gameserver=S%201%262&username=a.b_c-d~e"},
     };
     const std::wstring savedServer = GServerName, savedUser = GUserName;
     for (const auto& c : cases) {
