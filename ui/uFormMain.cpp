@@ -453,6 +453,9 @@ void TFormMain::FormClose()
         FormBack->Window().Show();
     if (FormLogin)
         FormLogin->Browser().Refresh();
+    // The native window and the browser's own go when this returns: the frame
+    // is stopped, blanked and freed while they still live.
+    FormDestroy();
     TFormMain* self = this;
     Ports().Dispatcher->Post([self] {
         if (FormMain.get() == self && self->Closing())

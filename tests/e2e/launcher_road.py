@@ -358,11 +358,14 @@ def main():
     return run_case(args.case, cases[args.case], args.launcher, shots)
 
 
-def run_case(name, case, launcher, shots):
+def run_case(name, case, launcher, shots, setup=None):
     """Runs case(TLauncher) on a private desktop against the demo platform;
-    a failure leaves a picture of the screen. Returns the exit status."""
+    setup(platform), when given, runs before the launcher starts. A failure
+    leaves a picture of the screen. Returns the exit status."""
     try:
         with road.Platform() as platform, road.Desktop() as desk:
+            if setup:
+                setup(platform)
             t = TLauncher(platform, desk, os.path.abspath(launcher), shots)
             try:
                 case(t)

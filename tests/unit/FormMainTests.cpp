@@ -171,6 +171,20 @@ TEST_F(TFormMainTest, QuitFromTheTrayMenuReturnsToTheServerList)
     EXPECT_TRUE(Fake.Log.Contains("Browser.Navigate(about:blank)"));
 }
 
+TEST_F(TFormMainTest, ClosingStopsAndBlanksTheFrameWhileTheWindowStillLives)
+{
+    GameBrowser().BusyValue = true;
+    TFakeWindow& game = GameWindow();
+    Fake.Log.Clear();
+    // What WM_CLOSE runs first; the native window is destroyed after it.
+    game.Events->OnClose();
+    ASSERT_FALSE(game.Destroyed);
+    EXPECT_TRUE(Fake.Log.Contains("Browser.Stop"));
+    EXPECT_TRUE(Fake.Log.Contains("Browser.Navigate(about:blank)"));
+    EXPECT_EQ(FormMain->NewFrame(), nullptr);
+    EXPECT_EQ(Fake.Browsers.Live.size(), 1u) << "the game frame's browser is gone, the login browser stays";
+}
+
 TEST_F(TFormMainTest, AutorunStartNeverGoesBackToTheTrayAfterTheGame)
 {
     ReleaseAllForms();

@@ -193,17 +193,47 @@ TEST(BrowserEventSink, BeforeNavigateCancelGoesBackToTheControl)
     }
 }
 
-TEST(BrowserEventSink, NewWindowIsRefusedAndItsAddressOffered)
+// NewWindow3 as the control raises it for a target=_blank link, window.open,
+// a pop-up or a dialog: (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl).
+// The control is always refused (the page on screen stays), the address goes
+// through the window's own decision, and only a web address leaves.
+TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
 {
-    TRecorder recorder;
-    TBrowserEvents events = recorder.Events();
-    TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(
-        events, [&recorder](const std::wstring& url) { recorder.Opened.push_back(url); });
-    TEventArguments args;
-    args.Empty().Cancel(false).Integer(0).PlainText(L"http://a.test/").PlainText(L"http://a.test/pay.html");
-    Raise(*sink.Get(), DISPID_NEWWINDOW3, args);
-    EXPECT_EQ(args.CancelValue(), VARIANT_TRUE);
-    EXPECT_EQ(recorder.Opened, std::vector<std::wstring>{L"http://a.test/pay.html"});
+    constexpr LONG UserInited = 0x2, First = 0x4, Unloading = 0x1, HtmlDialog = 0x20, FromDialogChild = 0x40;
+    const std::wstring game = L"http://vk.zenqo.test/entergame_pc.php?server=4";
+    const struct {
+        const char* What;
+        std::wstring Url;
+        LONG Flags;
+        bool WindowTakes;
+        bool OpenedOutside;
+    } cases[] = {
+        {"pay link with target=_blank", L"http://pay.zenqo.test/select.php?u=a", UserInited | First, false, true},
+        {"enter-game link with target=_blank", game, UserInited, true, false},
+        {"reload asked through a new window", L"client://loadgame|http://s12.vk.zenqo.test/g.php", 0, true, false},
+        {"window.open() without an address", L"", UserInited, false, false},
+        {"window.open('about:blank')", L"about:blank", 0, false, false},
+        {"a file address", L"file:///C:/Windows/win.ini", UserInited, false, false},
+        {"a pop-up while the page unloads", L"https://www.zenqo.test/", Unloading, false, true},
+        {"showModalDialog", L"http://www.zenqo.test/d.html", HtmlDialog | FromDialogChild, false, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> decided, opened;
+        TBrowserEvents events;
+        events.BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
+            decided.push_back(url);
+            cancel = c.WindowTakes;
+        };
+        TComPtr<TBrowserEventSink> sink =
+            MakeComObject<TBrowserEventSink>(events, [&](const std::wstring& url) { opened.push_back(url); });
+        TEventArguments args;
+        args.Empty().Cancel(false).Integer(c.Flags).PlainText(L"http://vk.zenqo.test/").PlainText(c.Url.c_str());
+        EXPECT_EQ(Raise(*sink.Get(), DISPID_NEWWINDOW3, args), S_OK) << c.What;
+        EXPECT_EQ(args.CancelValue(), VARIANT_TRUE) << c.What << ": the control opens no window of its own";
+        EXPECT_EQ(decided, std::vector<std::wstring>{c.Url}) << c.What;
+        EXPECT_EQ(opened, c.OpenedOutside ? std::vector<std::wstring>{c.Url} : std::vector<std::wstring>{})
+            << c.What;
+    }
 }
 
 TEST(BrowserEventSink, FailingHandlersAndDetachedSinksAreHarmless)

@@ -240,6 +240,11 @@ def game_page(domain, server, reloaded, account):
     <a id="reload" class="button" href="{esc(reload_target)}">重新载入</a>
     <a id="back" href="{esc(login)}">返回选服</a>
   </div>
+  <div class="actions">
+    <a id="reload-form" href="#">脚本载入</a>
+    <a id="reload-click" href="#">脚本点击</a>
+    <a id="pay-blank" href="http://pay.{esc(domain)}/index.php?step=3&amp;game_id=148" target="_blank">充值</a>
+  </div>
 </div>
 <div class="status" id="status">{'已重新载入 · ' if reloaded else ''}服务器 S{server} · 连接正常</div>"""
     script = REPORT_SCRIPT + "var PAGE_NAME = 'game';\n" + POINTER_SCRIPT + f"""
@@ -286,13 +291,15 @@ function drawScene() {{
     g.strokeStyle = '#fff3d6'; g.lineWidth = 2; g.beginPath(); g.arc(p[0], p[1], 10, 0, Math.PI * 2); g.stroke();
   }}
 }}
+var CALLS = 0;
 function show(name, x, y) {{
+  CALLS += 1;
   var log = document.getElementById('log');
   var line = document.createElement('div');
   line.appendChild(document.createTextNode('jjssyyll' + name + '(' + x + ', ' + y + ')'));
   log.insertBefore(line, log.firstChild);
   while (log.childNodes.length > 8) {{ log.removeChild(log.lastChild); }}
-  report('input', 'page=game&server=' + SERVER + '&name=' + name + '&x=' + x + '&y=' + y);
+  report('input', 'page=game&server=' + SERVER + '&name=' + name + '&x=' + x + '&y=' + y + '&n=' + CALLS);
 }}
 function jjssyyllDown(x, y) {{ trail = [[x, y]]; show('Down', x, y); drawScene(); }}
 function jjssyyllMove(x, y) {{ trail.push([x, y]); if (trail.length > 400) {{ trail.shift(); }} show('Move', x, y); drawScene(); }}
@@ -300,10 +307,15 @@ function jjssyyllUp(x, y) {{ trail.push([x, y]); show('Up', x, y); drawScene(); 
 function setTitle(t) {{ document.title = t; report('title', 'page=game&server=' + SERVER + '&title=' + encodeURIComponent(t)); }}
 window.addEventListener('resize', drawScene, false);
 drawScene();
+var RELOAD = {json.dumps(reload_target)};
+document.getElementById('reload-form').onclick = function () {{
+  var f = document.createElement('form'); f.method = 'get'; f.action = RELOAD; document.body.appendChild(f); f.submit(); return false; }};
+document.getElementById('reload-click').onclick = function () {{
+  var a = document.createElement('a'); a.href = RELOAD; document.body.appendChild(a); a.click(); return false; }};
 window.addEventListener('load', function () {{
   setTitle(TITLE);
   beacon('page=game&server=' + SERVER + '&reloaded={1 if reloaded else 0}&layout=' +
-         encodeURIComponent(layoutOf(['reload', 'back', 'scene'])));
+         encodeURIComponent(layoutOf(['reload', 'back', 'scene', 'reload-form', 'reload-click', 'pay-blank'])));
   setTimeout(function () {{ setTitle(TITLE + ' · {esc(name)}'); }}, 3000);
 }}, false);
 """

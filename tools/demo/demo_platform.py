@@ -18,6 +18,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import demo_pages  # noqa: E402
 import sprite_page  # noqa: E402
+import foreign_pages  # noqa: E402
 
 UPDATE_FOLDER = "/Zenqo/vk/rerov_tg1234640/"
 LOOPBACK_HOSTS = ("", "127.0.0.1", "localhost", "::1")
@@ -41,6 +42,9 @@ class TPlatformState:
         self.seq = 0
         self.version = version
         self.feed = None
+        self.login_style = "standard"
+        self.broken = set()      # hosts whose connections are dropped without an answer
+        self.delays = {}         # host -> seconds to wait before answering
 
     def record(self, kind, host, path, query, **extra):
         event = {"time": time.time(), "kind": kind, "host": host, "path": path, "query": query}
@@ -69,6 +73,9 @@ class TPlatformState:
             self.version = self.start_version
             self.feed = None
             self.game_form = None
+            self.login_style = "standard"
+            self.broken.clear()
+            self.delays.clear()
 
 
 def split_host(value):
@@ -159,7 +166,17 @@ class THandler(http.server.BaseHTTPRequestHandler):
         demo_host = host == domain or host.endswith("." + domain)
         if demo_host:
             if not self.control(host, path, query, body):
-                self.site(host, path, query, query_text)
+                with self.state.lock:
+                    broken = host in self.state.broken
+                    delay = self.state.delays.get(host, 0)
+                if broken:
+                    # A server that takes the connection and answers nothing.
+                    self.state.record("dropped", host, path, query)
+                    self.close_connection = True
+                    return
+                if delay:
+                    time.sleep(delay)
+                self.site(host, path, query, query_text, body)
         elif not absolute and host in LOOPBACK_HOSTS:
             if not self.control(host, path, query, body):
                 if path == "/":
@@ -208,6 +225,31 @@ class THandler(http.server.BaseHTTPRequestHandler):
                 st.feed = body.decode("utf-8", "replace") if body else None
             self.send(200, '{"ok": true}', "application/json")
             return True
+        if path == "/__login" and self.command == "POST":
+            style = query.get("style", "standard")
+            if style not in ("standard", "foreign"):
+                self.send(400, "bad style\n", "text/plain")
+                return True
+            with st.lock:
+                st.login_style = style
+            self.send(200, '{"ok": true}', "application/json")
+            return True
+        if path == "/__break" and self.command == "POST":
+            target = split_host(query.get("host", ""))
+            with st.lock:
+                (st.broken.add if query.get("on", "1") == "1" else st.broken.discard)(target)
+            self.send(200, '{"ok": true}', "application/json")
+            return True
+        if path == "/__delay" and self.command == "POST":
+            target = split_host(query.get("host", ""))
+            try:
+                seconds = min(max(float(query.get("seconds", "0")), 0.0), 30.0)
+            except ValueError:
+                seconds = 0.0
+            with st.lock:
+                st.delays[target] = seconds
+            self.send(200, '{"ok": true}', "application/json")
+            return True
         if path == "/__beacon":
             st.record("beacon", host, path, query)
             self.send(204, b"")
@@ -219,7 +261,7 @@ class THandler(http.server.BaseHTTPRequestHandler):
         return False
 
     # -- the demo sites ---------------------------------------------------
-    def site(self, host, path, query, query_text):
+    def site(self, host, path, query, query_text, request_body=b""):
         st = self.state
         domain = st.domain
         status, body, ctype, headers = 404, None, "text/html; charset=utf-8", []
@@ -228,7 +270,19 @@ class THandler(http.server.BaseHTTPRequestHandler):
         released = self.release_file(host, path) if label == "download" else None
 
         if label == "vk" and path == "/game_tg/index.php":
-            status, body = 200, demo_pages.login_page(domain)
+            with st.lock:
+                style = st.login_style
+            if style == "foreign":
+                status, ctype = 200, "text/html; charset=gb2312"
+                body = foreign_pages.login_page(domain).encode("gb2312")
+            else:
+                status, body = 200, demo_pages.login_page(domain)
+        elif label == "vk" and path == "/game_tg/frame.php":
+            status, body = 200, foreign_pages.frame_page(domain)
+        elif label == "vk" and path == "/game_tg/login.php" and self.command == "POST":
+            form = dict(urllib.parse.parse_qsl((request_body or b"").decode("utf-8", "replace")))
+            status, ctype = 200, "application/json; charset=utf-8"
+            body = json.dumps({"account": "zq_" + form.get("phone", "")})
         elif label == "vk" and path == "/entergame_pc.php":
             server = query.get("server", "")
             if re.fullmatch(r"[1-9][0-9]?", server):

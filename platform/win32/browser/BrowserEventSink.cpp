@@ -1,6 +1,8 @@
 #include "platform/win32/browser/ControlHeaders.h"
 #include "platform/win32/browser/BrowserEventSink.h"
 
+#include "browser/NewWindowRequest.h"
+
 namespace {
 
 // Arguments arrive last-first: argument i of n stands at rgvarg[n - 1 - i].
@@ -54,15 +56,15 @@ VARIANT_BOOL* CancelFlag(VARIANT* argument)
 
 } // namespace
 
-TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openInPlace)
-    : FEvents(&events), FOpenInPlace(std::move(openInPlace))
+TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openOutside)
+    : FEvents(&events), FOpenOutside(std::move(openOutside))
 {
 }
 
 void TBrowserEventSink::Detach() noexcept
 {
     FEvents = nullptr;
-    FOpenInPlace = nullptr;
+    FOpenOutside = nullptr;
 }
 
 HRESULT STDMETHODCALLTYPE TBrowserEventSink::QueryInterface(REFIID iid, void** object)
@@ -147,12 +149,11 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
         return;
     case DISPID_NEWWINDOW3: { // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
         // NewWindow2 (raised without the address) is left alone: whichever of
-        // the two comes first, this refusal decides.
+        // the two comes first, this refusal decides. The flags (user-started,
+        // a pop-up, a dialog) change nothing: no request opens a window here.
         if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 1)))
             *cancelFlag = VARIANT_TRUE;
-        std::wstring url = Text(Argument(params, 4));
-        if (!url.empty() && FOpenInPlace)
-            FOpenInPlace(url);
+        DecideNewWindow(events, Text(Argument(params, 4)), FOpenOutside);
         return;
     }
     default:

@@ -11,10 +11,11 @@
 
 class TBrowserEventSink final : public TComObject, public IDispatch {
 public:
-    // events: the browser's handlers, read at each event. openInPlace: called
-    // with the address of a new-window request (which is always refused), so
-    // the address can load in this browser, through its usual BeforeNavigate2.
-    TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openInPlace);
+    // events: the browser's handlers, read at each event. A new-window request
+    // is always refused by the control and never changes the page on screen:
+    // it goes through the same BeforeNavigate2 decision, and what that does
+    // not take is handed to openOutside when it is a web address (else dropped).
+    TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openOutside);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -33,7 +34,7 @@ public:
 
 private:
     TBrowserEvents* FEvents;
-    std::function<void(const std::wstring&)> FOpenInPlace;
+    std::function<void(const std::wstring&)> FOpenOutside;
 
     void Raise(DISPID id, DISPPARAMS& params);
 };

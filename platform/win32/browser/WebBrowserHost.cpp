@@ -1,6 +1,7 @@
 #include "platform/win32/browser/ControlHeaders.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 
+#include "platform/win32/Win32Shell.h"
 #include "platform/win32/browser/Bstr.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
@@ -85,7 +86,7 @@ bool TWebBrowserHost::Embed(REFCLSID engine)
 
 void TWebBrowserHost::Connect()
 {
-    FSink = MakeComObject<TBrowserEventSink>(FEvents, [this](const std::wstring& url) { Navigate(url); });
+    FSink = MakeComObject<TBrowserEventSink>(FEvents, [](const std::wstring& url) { TWin32Shell().OpenUrl(url); });
     TComPtr<IConnectionPointContainer> container = FObject.As<IConnectionPointContainer>();
     if (!container || FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, FConnection.Put())) ||
         !FConnection)
