@@ -107,8 +107,9 @@ public:
     virtual TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) = 0;
     // Delivers a key message straight to the page (TranslateMessage + DispatchMessage).
     virtual void DispatchToPage(const TQueuedMessage& message) = 0;
-    // Calls a global function of the page's script with two integers.
-    // Returns false when the call could not be made (no document, no such
+    // Calls a global function of the page's script with a point of the
+    // browser's window (x, y in its pixels), handed to the page in the page's
+    // own CSS pixels (a backend on a scaled display converts). Returns false when the call could not be made (no document, no such
     // function, a script error). Never throws.
     virtual bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) = 0;
 };

@@ -119,6 +119,28 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
     EXPECT_EQ(References(sink), 1u) << "only this test still holds the event sink";
 }
 
+// The input bridge reads device pixels from the mouse message; the page is
+// laid out in CSS pixels. At 150 % (144 DPI) a press 450 x 225 device pixels
+// into the control is at 300 x 150 in the page.
+TEST(BrowserHost, PagePointsAreInCssPixelsOnScaledDisplays)
+{
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory(CLSID_WebBrowser);
+    std::unique_ptr<IBrowser> browser =
+        factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 54, 900, 600), BrowserSettings::GameFrame);
+    auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
+    ASSERT_NE(host, nullptr);
+    const int dpi = ExpectedDpi();
+    const TPoint page = host->PagePoint(450, 225);
+    EXPECT_EQ(page.X, 450 * 96 / dpi);
+    EXPECT_EQ(page.Y, 225 * 96 / dpi);
+    if (dpi == 144) {
+        EXPECT_EQ(page.X, 300);
+        EXPECT_EQ(page.Y, 150);
+    }
+    EXPECT_EQ(host->PagePoint(0, 0).X, 0);
+}
+
 TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
 {
     for (bool cancel : {true, false}) {

@@ -61,10 +61,35 @@ TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::function<void(
 {
 }
 
+void TBrowserEventSink::WatchTopLevel(IUnknown* browser, TTopLevelHooks hooks)
+{
+    FTopLevel = nullptr;
+    if (browser)
+        if (TComPtr<IUnknown> identity = TComPtr<IUnknown>(browser).As<IUnknown>())
+            FTopLevel = identity.Get();
+    FHooks = std::move(hooks);
+}
+
+bool TBrowserEventSink::IsTopLevel(const VARIANT* frame) const
+{
+    const VARIANT* value = Value(frame);
+    IDispatch* dispatch = nullptr;
+    if (value && value->vt == VT_DISPATCH)
+        dispatch = value->pdispVal;
+    else if (value && value->vt == (VT_BYREF | VT_DISPATCH) && value->ppdispVal)
+        dispatch = *value->ppdispVal;
+    if (!dispatch || !FTopLevel)
+        return false;
+    TComPtr<IUnknown> identity = TComPtr<IDispatch>(dispatch).As<IUnknown>();
+    return identity && identity.Get() == FTopLevel;
+}
+
 void TBrowserEventSink::Detach() noexcept
 {
     FEvents = nullptr;
     FOpenOutside = nullptr;
+    FTopLevel = nullptr;
+    FHooks = {};
 }
 
 HRESULT STDMETHODCALLTYPE TBrowserEventSink::QueryInterface(REFIID iid, void** object)
@@ -135,14 +160,27 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
         if (events.NavigateComplete2)
             events.NavigateComplete2(Text(Argument(params, 1)));
         return;
-    case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
+    case DISPID_DOCUMENTCOMPLETE: { // (pDisp, URL)
+        const std::wstring url = Text(Argument(params, 1));
+        const bool top = IsTopLevel(Argument(params, 0));
+        const auto hook = FHooks.DocumentComplete;
         if (events.DocumentComplete)
-            events.DocumentComplete(Text(Argument(params, 1)));
+            events.DocumentComplete(url);
+        if (top && hook)
+            hook(url);
         return;
-    case DISPID_NAVIGATEERROR: // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
+    }
+    case DISPID_NAVIGATEERROR: { // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
+        const std::wstring url = Text(Argument(params, 1));
+        const bool top = IsTopLevel(Argument(params, 0));
+        const auto hook = FHooks.LoadFailed;
         if (events.NavigateError)
-            events.NavigateError(Text(Argument(params, 1)), Integer(Argument(params, 3)));
+            events.NavigateError(url, Integer(Argument(params, 3)));
+        if (top && hook && hook(url))
+            if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 4)))
+                *cancelFlag = VARIANT_TRUE;
         return;
+    }
     case DISPID_TITLECHANGE: // (Text)
         if (events.TitleChange)
             events.TitleChange(Text(Argument(params, 0)));

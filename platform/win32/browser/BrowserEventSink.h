@@ -9,6 +9,14 @@
 #include "browser/IBrowser.h"
 #include "platform/win32/browser/ComObject.h"
 
+// What the host itself hears of the main frame (the page, not its frames).
+struct TTopLevelHooks {
+    // A main-frame load failed; true when the host shows a page of its own
+    // (the control's error page is then cancelled).
+    std::function<bool(const std::wstring& url)> LoadFailed;
+    std::function<void(const std::wstring& url)> DocumentComplete;
+};
+
 class TBrowserEventSink final : public TComObject, public IDispatch {
 public:
     // events: the browser's handlers, read at each event. A new-window request
@@ -29,12 +37,20 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO*, UINT*) override;
 
+    // Events whose pDisp is the object browser (compared by identity) are the
+    // main frame's; the hooks hear of those after the handlers.
+    void WatchTopLevel(IUnknown* browser, TTopLevelHooks hooks);
+
     // From now on events reach nobody (the browser is going away).
     void Detach() noexcept;
 
 private:
     TBrowserEvents* FEvents;
     std::function<void(const std::wstring&)> FOpenOutside;
+    IUnknown* FTopLevel = nullptr;  // identity only, never called
+    TTopLevelHooks FHooks;
+
+    bool IsTopLevel(const VARIANT* frame) const;
 
     void Raise(DISPID id, DISPPARAMS& params);
 };

@@ -6,8 +6,58 @@ namespace {
 
 constexpr wchar_t HostClassName[] = L"ZvBrowserHost";
 
+// The sign's text is the host window's own text: nothing else to keep.
+bool SignShown(HWND window) { return GetWindowTextLengthW(window) > 0; }
+
+void PaintSign(HWND window)
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    HBRUSH back = CreateSolidBrush(RGB(0x12, 0x1b, 0x33));
+    FillRect(dc, &client, back);
+    DeleteObject(back);
+
+    const int dpi = ZvDpiForWindow(window);
+    const int cx = (client.left + client.right) / 2;
+    const int cy = (client.top + client.bottom) / 2 - ZvScale(14, dpi);
+    const int radius = ZvScale(15, dpi);
+    HPEN ring = CreatePen(PS_SOLID, ZvScale(3, dpi), RGB(0xf3, 0xd4, 0x88));
+    HGDIOBJ oldPen = SelectObject(dc, ring);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Arc(dc, cx - radius, cy - radius, cx + radius, cy + radius, cx + radius, cy, cx, cy - radius);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(ring);
+
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    HFONT font = CreateFontW(-ZvScale(13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0xc9, 0xd0, 0xe4));
+    RECT line{client.left, cy + radius + ZvScale(12, dpi), client.right, client.bottom};
+    DrawTextW(dc, text, -1, &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    EndPaint(window, &paint);
+}
+
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_PAINT && SignShown(window)) {
+        PaintSign(window);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND && SignShown(window))
+        return 1;
+    if (message == WM_SETTEXT) {
+        const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+        InvalidateRect(window, nullptr, TRUE);
+        return result;
+    }
     if (message == WM_CTLCOLORSTATIC) {
         // A message shown in place of the page sits on the page's white.
         HDC dc = reinterpret_cast<HDC>(wParam);
@@ -54,4 +104,15 @@ RECT PlaceBrowserHostWindow(HWND host, const TRect& bounds)
     RECT client{};
     GetClientRect(host, &client);
     return client;
+}
+
+void ShowBrowserHostSign(HWND host, const std::wstring& text)
+{
+    if (host)
+        SetWindowTextW(host, text.c_str());
+}
+
+bool BrowserHostSignShown(HWND host)
+{
+    return host && SignShown(host);
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/Geometry.h"
 #include "platform/win32/Handles.h"
 
@@ -12,3 +14,9 @@ TWindowHandle NewBrowserHostWindow(HWND parent, const TRect& bounds);
 
 // Moves the host window to bounds (in its parent) and returns its new client rectangle.
 RECT PlaceBrowserHostWindow(HWND host, const TRect& bounds);
+
+// The loading sign the host window paints while the control's window is
+// hidden: the text on the pages' dark blue under a gold ring; an empty text
+// takes it away.
+void ShowBrowserHostSign(HWND host, const std::wstring& text);
+bool BrowserHostSignShown(HWND host);

@@ -19,3 +19,7 @@ private:
 
     IHTMLElementCollection& All() const;
 };
+
+// Replaces the content of a (blank) document with html: write, then close.
+// False when the document refuses it.
+bool WriteHtmlDocument(IHTMLDocument2* document, const std::wstring& html);

@@ -1,7 +1,9 @@
 #include "platform/win32/browser/ControlHeaders.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Win32Shell.h"
+#include "browser/StatusPages.h"
 #include "platform/win32/browser/Bstr.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
@@ -77,6 +79,8 @@ bool TWebBrowserHost::Embed(REFCLSID engine)
     Connect();
     if (TComPtr<IOleInPlaceObject> inPlace = FObject.As<IOleInPlaceObject>())
         inPlace->SetObjectRects(&client, &client);
+    if (FSettings.ShowLoadState)
+        WatchLoadState();
     if (FRouter) {
         FRouter->Add(*this);
         FRouted = true;
@@ -93,6 +97,49 @@ void TWebBrowserHost::Connect()
         return;
     if (FAILED(FConnection->Advise(static_cast<IDispatch*>(FSink.Get()), &FCookie)))
         FConnection.Reset();
+}
+
+void TWebBrowserHost::WatchLoadState()
+{
+    if (!FSink)
+        return;
+    FSink->WatchTopLevel(FObject.Get(), {[this](const std::wstring& url) { return ShowFailurePage(url); },
+                                         [this](const std::wstring& url) { MainDocumentComplete(url); }});
+    // Until the first page is there, the host window shows the loading sign
+    // in the control's place.
+    ShowBrowserHostSign(FHost.Get(), LoadingText);
+    if (HWND control = ControlWindow())
+        ShowWindow(control, SW_HIDE);
+}
+
+bool TWebBrowserHost::ShowsLoadingSign() const
+{
+    HWND control = ControlWindow();
+    return control && !IsWindowVisible(control) && BrowserHostSignShown(FHost.Get());
+}
+
+bool TWebBrowserHost::ShowFailurePage(const std::wstring& url)
+{
+    // Our own page instead of the control's: a blank document first, then
+    // the page written into it when it is complete.
+    FOwnPage = FailurePageHtml(url, TPageFailure::LoadFailed);
+    Navigate(L"about:blank");
+    return true;
+}
+
+void TWebBrowserHost::MainDocumentComplete(const std::wstring& url)
+{
+    if (HWND control = ControlWindow())
+        ShowWindow(control, SW_SHOWNA);
+    ShowBrowserHostSign(FHost.Get(), L"");
+    if (FOwnPage.empty() || url != L"about:blank")
+        return;
+    const std::wstring page = std::exchange(FOwnPage, std::wstring());
+    TComPtr<IDispatch> document;
+    if (FAILED(FWeb->get_Document(document.Put())) || !document)
+        return;
+    if (TComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>())
+        WriteHtmlDocument(html.Get(), page);
 }
 
 TComPtr<IUnknown> TWebBrowserHost::Site() const
@@ -210,6 +257,11 @@ void TWebBrowserHost::DispatchToPage(const TQueuedMessage& message)
     DispatchMessageW(&msg);
 }
 
+TPoint TWebBrowserHost::PagePoint(std::int32_t x, std::int32_t y) const
+{
+    return ZvUnscalePoint(POINT{x, y}, ZvDpiForWindow(FHost.Get()));
+}
+
 bool TWebBrowserHost::CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y)
 {
     try {
@@ -220,7 +272,8 @@ bool TWebBrowserHost::CallScriptFunction(const std::wstring& name, std::int32_t 
         TComPtr<IDispatch> script;
         if (!html || FAILED(html->get_Script(script.Put())))
             return false;
-        return InvokeScriptFunction(script.Get(), name, x, y);
+        const TPoint page = PagePoint(x, y);
+        return InvokeScriptFunction(script.Get(), name, page.X, page.Y);
     } catch (...) {
         return false;
     }

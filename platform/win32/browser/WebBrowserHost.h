@@ -41,9 +41,20 @@ public:
     void DispatchToPage(const TQueuedMessage& message) override;
     bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) override;
 
+    // A point in the control's device pixels (what the input bridge reads from
+    // a mouse message) as the page sees it: the page is laid out DPI-aware
+    // (DOCHOSTUIFLAG_DPI_AWARE), in CSS pixels, device × 96 / DPI.
+    TPoint PagePoint(std::int32_t x, std::int32_t y) const;
+
     // The host's own COM objects, which the control holds while it lives.
     TComPtr<IUnknown> Site() const;
     TComPtr<IUnknown> EventSink() const;
+    // The control (the main frame's pDisp in its events).
+    TComPtr<IUnknown> Control() const { return FObject.As<IUnknown>(); }
+    // The failure page waiting for the blank document it is written into.
+    const std::wstring& PendingOwnPage() const { return FOwnPage; }
+    // Whether the loading sign stands in the page's place.
+    bool ShowsLoadingSign() const;
 
 private:
     TWindowHandle FHost; // destroyed last, after the control has let go of it
@@ -59,7 +70,12 @@ private:
     DWORD FCookie = 0;
     bool FActive = false;
 
+    std::wstring FOwnPage;
+
     void Connect();
+    void WatchLoadState();
+    bool ShowFailurePage(const std::wstring& url);
+    void MainDocumentComplete(const std::wstring& url);
     // Offers a key message to the control's accelerator handling.
     TAcceleratorResult OfferKey(const MSG& message);
     bool ShowsPageIn(HWND window) const override { return IsDescendant(reinterpret_cast<TNativeHandle>(window)); }
