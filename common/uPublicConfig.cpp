@@ -7,41 +7,40 @@ std::wstring GUserName;
 std::wstring GServerName;
 std::wstring GPayUrlFormat = PayServerUrlFormat;
 
-std::wstring PercentEncodeNonAscii(std::wstring_view text)
+namespace {
+
+// The UTF-8 form of text with every byte that keep() refuses written as %xx
+// in the given hexadecimal digits.
+template <class TKeep>
+std::wstring PercentEncode(std::wstring_view text, const wchar_t (&hex)[17], TKeep keep)
 {
-    static constexpr wchar_t Hex[] = L"0123456789abcdef";
     std::wstring out;
     for (char ch : ToUtf8(text)) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
+        if (keep(byte)) {
             out.push_back(static_cast<wchar_t>(byte));
         } else {
             out.push_back(L'%');
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 0x0F]);
+            out.push_back(hex[byte >> 4]);
+            out.push_back(hex[byte & 0x0F]);
         }
     }
     return out;
 }
 
+} // namespace
+
+std::wstring PercentEncodeNonAscii(std::wstring_view text)
+{
+    return PercentEncode(text, L"0123456789abcdef", [](unsigned char byte) { return byte < 0x80; });
+}
+
 std::wstring PercentEncodeQueryValue(std::wstring_view text)
 {
-    static constexpr wchar_t Hex[] = L"0123456789ABCDEF";
-    std::wstring out;
-    for (char ch : ToUtf8(text)) {
-        const auto byte = static_cast<unsigned char>(ch);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                                byte == '~';
-        if (unreserved) {
-            out.push_back(static_cast<wchar_t>(byte));
-        } else {
-            out.push_back(L'%');
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 0x0F]);
-        }
-    }
-    return out;
+    return PercentEncode(text, L"0123456789ABCDEF", [](unsigned char byte) {
+        return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+               byte == '-' || byte == '.' || byte == '_' || byte == '~';
+    });
 }
 
 std::wstring ExtractServerName(std::wstring_view url)
