@@ -4,6 +4,7 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Win32Shell.h"
 #include "browser/StatusPages.h"
+#include "browser/WebAddress.h"
 #include "platform/win32/browser/Bstr.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
@@ -120,6 +121,13 @@ bool TWebBrowserHost::ShowsLoadingSign() const
 
 bool TWebBrowserHost::ShowFailurePage(const std::wstring& url)
 {
+    // Only a page of the web gets ours. When the blank document ours is
+    // written into fails itself (an engine without its HTML part), the
+    // control keeps its own behaviour: no second try, no loop.
+    if (!IsWebAddress(url)) {
+        FOwnPage.clear();
+        return false;
+    }
     // Our own page instead of the control's: a blank document first, then
     // the page written into it when it is complete.
     FOwnPage = FailurePageHtml(url, TPageFailure::LoadFailed);
