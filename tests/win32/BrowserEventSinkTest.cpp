@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "browser/StatusPages.h"
 #include "platform/win32/browser/BrowserEventSink.h"
 #include "platform/win32/browser/BrowserFactory.h"
 #include "platform/win32/browser/WebBrowserHost.h"
@@ -254,10 +253,9 @@ TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
 
 // The sequences the control raises for the login and game views, replayed on
 // the real host: the loading sign stands in the page's place until the main
-// document completes; a main-frame load that fails gets our own page (the
-// control's error page is cancelled), a failing frame does not; the
-// announcement view keeps the control's own behaviour.
-TEST(BrowserEventSink, MainFrameFailureGetsOurOwnPageAndTheSignGoesWithTheFirstDocument)
+// document completes; a frame's document or a failing load does not end it.
+// The announcement view shows no sign.
+TEST(BrowserEventSink, LoadingSignStaysUntilTheMainDocumentCompletes)
 {
     TBrowserTestWindow parent;
     TWinBrowserFactory factory(CLSID_WebBrowser);
@@ -266,7 +264,7 @@ TEST(BrowserEventSink, MainFrameFailureGetsOurOwnPageAndTheSignGoesWithTheFirstD
     auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
     ASSERT_NE(host, nullptr);
     std::vector<std::wstring> log;
-    browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool&) { log.push_back(L"before " + url); };
+    browser->Events().DocumentComplete = [&](const std::wstring& url) { log.push_back(L"complete " + url); };
     browser->Events().NavigateError = [&](const std::wstring& url, int) { log.push_back(L"error " + url); };
     TComPtr<IDispatch> sink = host->EventSink().As<IDispatch>();
     ASSERT_TRUE(sink);
@@ -277,48 +275,28 @@ TEST(BrowserEventSink, MainFrameFailureGetsOurOwnPageAndTheSignGoesWithTheFirstD
     };
     EXPECT_TRUE(host->ShowsLoadingSign()) << "nothing painted yet";
 
-    // A frame of the page fails: the page stays the page's.
     TEventArguments frameError;
     frameError.Frame(sink.Get()).Text(L"http://ads.test/f.html").Text(L"ad").Integer(-2146697211).Cancel(false);
     raise(DISPID_NAVIGATEERROR, frameError);
-    EXPECT_EQ(frameError.CancelValue(), VARIANT_FALSE);
-    EXPECT_TRUE(host->PendingOwnPage().empty());
-
-    // The main frame fails: cancelled, and our page is on its way.
-    const std::wstring game = L"http://s12.vk.zenqo.test/game.php?server=12";
-    TEventArguments mainError;
-    mainError.Frame(host->Control().Get()).Text(game.c_str()).Text(L"").Integer(-2146697211).Cancel(false);
-    raise(DISPID_NAVIGATEERROR, mainError);
-    EXPECT_EQ(mainError.CancelValue(), VARIANT_TRUE);
-    EXPECT_EQ(host->PendingOwnPage(), FailurePageHtml(game, TPageFailure::LoadFailed));
-    EXPECT_EQ(std::count(log.begin(), log.end(), L"error " + game), 1) << "the window still hears of the error";
-
-    // A frame's document completing changes nothing; the main document ends the sign.
     TEventArguments frameDone;
-    frameDone.Frame(sink.Get()).Text(L"about:blank");
+    frameDone.Frame(sink.Get()).Text(L"http://ads.test/f.html");
     raise(DISPID_DOCUMENTCOMPLETE, frameDone);
-    EXPECT_TRUE(host->ShowsLoadingSign());
-    EXPECT_FALSE(host->PendingOwnPage().empty());
+    EXPECT_TRUE(host->ShowsLoadingSign()) << "a frame is not the page";
+
+    const std::wstring game = L"http://s12.vk.zenqo.test/game.php?server=12";
     TEventArguments mainDone;
-    mainDone.Frame(host->Control().Get()).Text(L"about:blank");
+    mainDone.Frame(host->Control().Get()).Text(game.c_str());
     raise(DISPID_DOCUMENTCOMPLETE, mainDone);
     EXPECT_FALSE(host->ShowsLoadingSign());
-    EXPECT_TRUE(host->PendingOwnPage().empty()) << "written into the blank document (Wine has none to write into)";
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"error http://ads.test/f.html", L"complete http://ads.test/f.html",
+                                              L"complete " + game}))
+        << "the window hears of every event as before";
 
-    // The announcement view: the control's own error handling, no sign.
     std::unique_ptr<IBrowser> popup =
         factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 246, 128), BrowserSettings::Announcement);
     auto* popupHost = dynamic_cast<TWebBrowserHost*>(popup.get());
     ASSERT_NE(popupHost, nullptr);
     EXPECT_FALSE(popupHost->ShowsLoadingSign());
-    TComPtr<IDispatch> popupSink = popupHost->EventSink().As<IDispatch>();
-    TEventArguments popupError;
-    popupError.Frame(popupHost->Control().Get()).Text(L"http://www.zenqo.test/notice/1.html").Text(L"").Integer(404).Cancel(false);
-    VARIANT result;
-    VariantInit(&result);
-    popupSink->Invoke(DISPID_NAVIGATEERROR, IID_NULL, 0, DISPATCH_METHOD, popupError.Params(), &result, nullptr, nullptr);
-    EXPECT_EQ(popupError.CancelValue(), VARIANT_FALSE);
-    EXPECT_TRUE(popupHost->PendingOwnPage().empty());
 }
 
 TEST(BrowserEventSink, FailingHandlersAndDetachedSinksAreHarmless)

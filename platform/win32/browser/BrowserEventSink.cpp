@@ -170,17 +170,10 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
             hook(url);
         return;
     }
-    case DISPID_NAVIGATEERROR: { // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
-        const std::wstring url = Text(Argument(params, 1));
-        const bool top = IsTopLevel(Argument(params, 0));
-        const auto hook = FHooks.LoadFailed;
+    case DISPID_NAVIGATEERROR: // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
         if (events.NavigateError)
-            events.NavigateError(url, Integer(Argument(params, 3)));
-        if (top && hook && hook(url))
-            if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 4)))
-                *cancelFlag = VARIANT_TRUE;
+            events.NavigateError(Text(Argument(params, 1)), Integer(Argument(params, 3)));
         return;
-    }
     case DISPID_TITLECHANGE: // (Text)
         if (events.TitleChange)
             events.TitleChange(Text(Argument(params, 0)));

@@ -11,9 +11,6 @@
 
 // What the host itself hears of the main frame (the page, not its frames).
 struct TTopLevelHooks {
-    // A main-frame load failed; true when the host shows a page of its own
-    // (the control's error page is then cancelled).
-    std::function<bool(const std::wstring& url)> LoadFailed;
     std::function<void(const std::wstring& url)> DocumentComplete;
 };
 

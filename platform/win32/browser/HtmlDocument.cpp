@@ -65,20 +65,3 @@ std::optional<THtmlInputElement> TWinHtmlDocument::InputElement(int index) const
     element.Value = ReadText(*input.Get(), &IHTMLInputElement::get_value, "an input's value cannot be read");
     return element;
 }
-
-bool WriteHtmlDocument(IHTMLDocument2* document, const std::wstring& html)
-{
-    SAFEARRAY* lines = SafeArrayCreateVector(VT_VARIANT, 0, 1);
-    if (!lines)
-        return false;
-    bool written = false;
-    VARIANT* line = nullptr;
-    if (SUCCEEDED(SafeArrayAccessData(lines, reinterpret_cast<void**>(&line)))) {
-        line->vt = VT_BSTR;
-        line->bstrVal = SysAllocStringLen(html.data(), static_cast<UINT>(html.size()));
-        SafeArrayUnaccessData(lines);
-        written = line->bstrVal && SUCCEEDED(document->write(lines)) && SUCCEEDED(document->close());
-    }
-    SafeArrayDestroy(lines);  // frees the string with the array
-    return written;
-}

@@ -19,7 +19,3 @@ private:
 
     IHTMLElementCollection& All() const;
 };
-
-// Replaces the content of a (blank) document with html: write, then close.
-// False when the document refuses it.
-bool WriteHtmlDocument(IHTMLDocument2* document, const std::wstring& html);

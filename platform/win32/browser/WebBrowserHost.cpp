@@ -4,7 +4,6 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Win32Shell.h"
 #include "browser/StatusPages.h"
-#include "browser/WebAddress.h"
 #include "platform/win32/browser/Bstr.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
@@ -104,8 +103,7 @@ void TWebBrowserHost::WatchLoadState()
 {
     if (!FSink)
         return;
-    FSink->WatchTopLevel(FObject.Get(), {[this](const std::wstring& url) { return ShowFailurePage(url); },
-                                         [this](const std::wstring& url) { MainDocumentComplete(url); }});
+    FSink->WatchTopLevel(FObject.Get(), {[this](const std::wstring&) { MainDocumentComplete(); }});
     // Until the first page is there, the host window shows the loading sign
     // in the control's place.
     ShowBrowserHostSign(FHost.Get(), LoadingText);
@@ -119,35 +117,11 @@ bool TWebBrowserHost::ShowsLoadingSign() const
     return control && !IsWindowVisible(control) && BrowserHostSignShown(FHost.Get());
 }
 
-bool TWebBrowserHost::ShowFailurePage(const std::wstring& url)
-{
-    // Only a page of the web gets ours. When the blank document ours is
-    // written into fails itself (an engine without its HTML part), the
-    // control keeps its own behaviour: no second try, no loop.
-    if (!IsWebAddress(url)) {
-        FOwnPage.clear();
-        return false;
-    }
-    // Our own page instead of the control's: a blank document first, then
-    // the page written into it when it is complete.
-    FOwnPage = FailurePageHtml(url, TPageFailure::LoadFailed);
-    Navigate(L"about:blank");
-    return true;
-}
-
-void TWebBrowserHost::MainDocumentComplete(const std::wstring& url)
+void TWebBrowserHost::MainDocumentComplete()
 {
     if (HWND control = ControlWindow())
         ShowWindow(control, SW_SHOWNA);
     ShowBrowserHostSign(FHost.Get(), L"");
-    if (FOwnPage.empty() || url != L"about:blank")
-        return;
-    const std::wstring page = std::exchange(FOwnPage, std::wstring());
-    TComPtr<IDispatch> document;
-    if (FAILED(FWeb->get_Document(document.Put())) || !document)
-        return;
-    if (TComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>())
-        WriteHtmlDocument(html.Get(), page);
 }
 
 TComPtr<IUnknown> TWebBrowserHost::Site() const

@@ -51,8 +51,6 @@ public:
     TComPtr<IUnknown> EventSink() const;
     // The control (the main frame's pDisp in its events).
     TComPtr<IUnknown> Control() const { return FObject.As<IUnknown>(); }
-    // The failure page waiting for the blank document it is written into.
-    const std::wstring& PendingOwnPage() const { return FOwnPage; }
     // Whether the loading sign stands in the page's place.
     bool ShowsLoadingSign() const;
 
@@ -70,12 +68,9 @@ private:
     DWORD FCookie = 0;
     bool FActive = false;
 
-    std::wstring FOwnPage;
-
     void Connect();
     void WatchLoadState();
-    bool ShowFailurePage(const std::wstring& url);
-    void MainDocumentComplete(const std::wstring& url);
+    void MainDocumentComplete();
     // Offers a key message to the control's accelerator handling.
     TAcceleratorResult OfferKey(const MSG& message);
     bool ShowsPageIn(HWND window) const override { return IsDescendant(reinterpret_cast<TNativeHandle>(window)); }
