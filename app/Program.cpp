@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "announce/PopupWorker.h"
+#include "ui/PopupWorker.h"
 #include "browser/IBrowser.h"
 #include "common/CommandLine.h"
 #include "common/StartupTrace.h"

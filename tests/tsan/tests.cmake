@@ -3,7 +3,6 @@
 # -fsanitize=thread into a binary of their own.
 if(NOT WIN32)
   file(GLOB tsan_logic CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/announce/*.cpp)
-  list(FILTER tsan_logic EXCLUDE REGEX "/announce/PopupWorker\\.cpp$")
   add_executable(zv_tsan_tests
     ${tsan_logic}
     ${CMAKE_SOURCE_DIR}/platform/gtk/XmlParserLibxml.cpp

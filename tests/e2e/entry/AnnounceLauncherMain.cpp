@@ -4,7 +4,7 @@
 // seconds. Everything else is the product's start-up.
 #include <chrono>
 
-#include "announce/PopupWorker.h"
+#include "ui/PopupWorker.h"
 #include "app/Program.h"
 #include "platform/Ports.h"
 

@@ -1,4 +1,4 @@
-#include "announce/PopupWorker.h"
+#include "ui/PopupWorker.h"
 
 #include <chrono>
 
