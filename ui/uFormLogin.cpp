@@ -43,9 +43,9 @@ TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
     };
     browser->Events().DocumentComplete = [this](const std::wstring&) {
         TraceStartupStep("login page loaded");
-        if (FContext.LoginPageUp)
-            FContext.LoginPageUp();
+        LoginPageUp();
     };
+    FWindow->SetTimer(tmrPageUpWait, PageUpWaitMs);
     TPictureParams close;
     close.Bounds = CloseRect;
     close.Resource = "LoginCloseImage";
@@ -65,6 +65,21 @@ TFormLogin::~TFormLogin()
 {
     if (browser)
         browser->Events() = {};
+}
+
+// The login page is there (or waited for long enough): the steps that wait
+// for it run; each later document reports it again, the program runs them once.
+void TFormLogin::LoginPageUp()
+{
+    FWindow->KillTimer(tmrPageUpWait);
+    if (FContext.LoginPageUp)
+        FContext.LoginPageUp();
+}
+
+void TFormLogin::OnTimer(std::uintptr_t id)
+{
+    if (id == tmrPageUpWait)
+        RunHandler([this] { LoginPageUp(); });
 }
 
 void TFormLogin::FormCreate()
