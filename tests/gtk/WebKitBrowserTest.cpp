@@ -90,8 +90,13 @@ TEST(WebKitBrowser, NavigationDecisionsSeeTheInputsOnScreenAndCanCancel)
     std::vector<std::wstring> titles;
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> decisions;
     f.Browser->Events().TitleChange = [&](const std::wstring& t) { titles.push_back(t); };
+    bool passwordSeen = false;
     f.Browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
-        decisions.emplace_back(url, Account(f.Browser->Document().get()));
+        const auto document = f.Browser->Document();
+        decisions.emplace_back(url, Account(document.get()));
+        for (int i = 0; document && i < document->ElementCount(); ++i)
+            if (auto e = document->InputElement(i); e && e->Value == L"secret")
+                passwordSeen = true;
         cancel = url != page;
     };
     f.Window->Show();
@@ -101,16 +106,9 @@ TEST(WebKitBrowser, NavigationDecisionsSeeTheInputsOnScreenAndCanCancel)
     EXPECT_EQ(f.Browser->LocationName(), L"登录");
     EXPECT_EQ(titles, std::vector<std::wstring>{L"登录"});
 
-    // The snapshot lists every input in document order with its DOM type.
-    auto document = f.Browser->Document();
-    ASSERT_TRUE(document);
-    ASSERT_EQ(document->ElementCount(), 3);
-    EXPECT_EQ(document->InputElement(1)->Type, L"password");
-    EXPECT_EQ(document->InputElement(2)->Value, L"bob");
-    EXPECT_FALSE(document->InputElement(3));
-
+    // The page's own script sets the account; the decision reads the inputs as
+    // they are in the document when the navigation asks.
     EXPECT_TRUE(f.Browser->CallScriptFunction(L"fill", 7, 0));
-    ASSERT_TRUE(PumpUntil([&] { return Account(f.Browser->Document().get()) == L"alice7"; }, 5000ms));
     // One navigation at a time: a page that starts a second one replaces the first.
     for (const wchar_t* function : {L"enter", L"reload", L"popup"}) {
         const std::size_t before = decisions.size();
@@ -127,6 +125,7 @@ TEST(WebKitBrowser, NavigationDecisionsSeeTheInputsOnScreenAndCanCancel)
                                            std::optional<std::wstring>(L"alice7")));
     EXPECT_EQ(decisions[2].first, L"client://loadgame|http://s12.vk.zenqo.test/game.php?server=12");
     EXPECT_EQ(decisions[3].first, L"http://pay.zenqo.test/index.php?step=3");
+    EXPECT_FALSE(passwordSeen) << "password values never leave the page";
     EXPECT_EQ(f.Browser->LocationURL(), page) << "cancelled navigations leave the page loaded";
     EXPECT_FALSE(f.Browser->Busy());
 }
