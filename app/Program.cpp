@@ -45,8 +45,8 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
 
     // The install step (a copy of the program written to disk and flushed,
     // and the shortcuts) changes nothing on screen: it runs once the login
-    // page is up, or when the program ends before that (no page engine, an
-    // early close). A start that hands over to a newer program leaves it to
+    // page is up, or after the login window's longest wait for it (no page
+    // engine, no network), or when the program ends before either. A start that hands over to a newer program leaves it to
     // that one. An error that escapes it ends the program with the error box.
     bool installPending = true;
     bool installFailed = false;
