@@ -1,53 +1,115 @@
-// Owners of the plain Win32 handles the window backend creates: each closes
-// its handle when it goes out of scope.
+// The one way the Windows backend owns a handle: TOwnedHandle<Traits> holds
+// one value and closes it when it goes out of scope. The traits say what the
+// handle is, which values mean "no handle" and how a held one is closed:
+//
+//     struct TTraits {
+//         using THandle = ...;
+//         static THandle None() noexcept;         // what an empty owner holds
+//         static bool Holds(THandle) noexcept;    // false for every "no handle" value
+//         static void Close(THandle) noexcept;
+//     };
+//
+// Most handles need no traits of their own: TNullIsNone and TInvalidIsNone
+// below make a kind of handle a one-line alias.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
-// A handle with a close function; Close is a stateless functor type.
-template <class THandle, class TClose>
+template <class TTraits>
 class TOwnedHandle {
 public:
+    using THandle = typename TTraits::THandle;
+
     TOwnedHandle() noexcept = default;
     explicit TOwnedHandle(THandle h) noexcept : FHandle(h) {}
     TOwnedHandle(const TOwnedHandle&) = delete;
     TOwnedHandle& operator=(const TOwnedHandle&) = delete;
-    TOwnedHandle(TOwnedHandle&& other) noexcept : FHandle(std::exchange(other.FHandle, THandle{})) {}
+    TOwnedHandle(TOwnedHandle&& other) noexcept : FHandle(other.Release()) {}
     TOwnedHandle& operator=(TOwnedHandle&& other) noexcept
     {
         if (this != &other)
-            Reset(std::exchange(other.FHandle, THandle{}));
+            Reset(other.Release());
         return *this;
     }
     ~TOwnedHandle() { Reset(); }
 
     THandle Get() const noexcept { return FHandle; }
-    explicit operator bool() const noexcept { return FHandle != THandle{}; }
-    void Reset(THandle h = THandle{}) noexcept
+    explicit operator bool() const noexcept { return TTraits::Holds(FHandle); }
+
+    // Closes the held handle (if any) and holds h instead.
+    void Reset(THandle h = TTraits::None()) noexcept
     {
-        if (FHandle != THandle{})
-            TClose{}(FHandle);
-        FHandle = h;
+        const THandle old = std::exchange(FHandle, h);
+        if (TTraits::Holds(old))
+            TTraits::Close(old);
+    }
+    // Gives up ownership: the caller now closes the handle.
+    THandle Release() noexcept { return std::exchange(FHandle, TTraits::None()); }
+    // Closes the held handle and returns the address for an out parameter.
+    THandle* Put() noexcept
+    {
+        Reset();
+        return &FHandle;
     }
 
 private:
-    THandle FHandle{};
+    THandle FHandle = TTraits::None();
 };
 
-struct TCloseGdiObject { void operator()(HGDIOBJ h) const noexcept { DeleteObject(h); } };
-struct TCloseMemoryDc { void operator()(HDC h) const noexcept { DeleteDC(h); } };
-struct TCloseMenu { void operator()(HMENU h) const noexcept { DestroyMenu(h); } };
-struct TCloseKernel { void operator()(HANDLE h) const noexcept { CloseHandle(h); } };
-struct TCloseWindow { void operator()(HWND h) const noexcept { DestroyWindow(h); } };
+// A handle whose "no handle" value is null, closed by CloseFunction.
+template <class THandleType, auto CloseFunction>
+struct TNullIsNone {
+    using THandle = THandleType;
+    static THandle None() noexcept { return THandle{}; }
+    static bool Holds(THandle h) noexcept { return h != THandle{}; }
+    static void Close(THandle h) noexcept { CloseFunction(h); }
+};
 
-using TBitmapHandle = TOwnedHandle<HBITMAP, TCloseGdiObject>;
-using TFontHandle = TOwnedHandle<HFONT, TCloseGdiObject>;
-using TMemoryDc = TOwnedHandle<HDC, TCloseMemoryDc>;
-using TMenuHandle = TOwnedHandle<HMENU, TCloseMenu>;
-using TKernelHandle = TOwnedHandle<HANDLE, TCloseKernel>;
-using TWindowHandle = TOwnedHandle<HWND, TCloseWindow>;
+// A kernel handle from the file and search calls, which report failure as
+// INVALID_HANDLE_VALUE; null counts as no handle as well.
+template <auto CloseFunction>
+struct TInvalidIsNone {
+    using THandle = HANDLE;
+    static THandle None() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool Holds(THandle h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(THandle h) noexcept { CloseFunction(h); }
+};
+
+using TBitmapHandle = TOwnedHandle<TNullIsNone<HBITMAP, &DeleteObject>>;
+using TBrushHandle = TOwnedHandle<TNullIsNone<HBRUSH, &DeleteObject>>;
+using TFontHandle = TOwnedHandle<TNullIsNone<HFONT, &DeleteObject>>;
+using TPenHandle = TOwnedHandle<TNullIsNone<HPEN, &DeleteObject>>;
+using TMemoryDc = TOwnedHandle<TNullIsNone<HDC, &DeleteDC>>;
+using TMenuHandle = TOwnedHandle<TNullIsNone<HMENU, &DestroyMenu>>;
+using TWindowHandle = TOwnedHandle<TNullIsNone<HWND, &DestroyWindow>>;
+// Processes, threads, events, mutexes, snapshots: null when they fail.
+using TKernelHandle = TOwnedHandle<TNullIsNone<HANDLE, &CloseHandle>>;
+// CreateFileW's handle.
+using TFileHandle = TOwnedHandle<TInvalidIsNone<&CloseHandle>>;
+// FindFirstFileW's search.
+using TFindHandle = TOwnedHandle<TInvalidIsNone<&FindClose>>;
+using TRegKey = TOwnedHandle<TNullIsNone<HKEY, &RegCloseKey>>;
+
+// An existing registry key; empty when it is missing or access is refused.
+inline TRegKey OpenRegKey(HKEY root, const wchar_t* path, REGSAM access) noexcept
+{
+    TRegKey key;
+    if (::RegOpenKeyExW(root, path, 0, access, key.Put()) != ERROR_SUCCESS)
+        key.Release();   // the call leaves the out value undefined on failure
+    return key;
+}
+
+// A registry key, created when missing; empty when that fails.
+inline TRegKey CreateRegKey(HKEY root, const wchar_t* path, REGSAM access) noexcept
+{
+    TRegKey key;
+    if (::RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.Put(), nullptr) !=
+        ERROR_SUCCESS)
+        key.Release();
+    return key;
+}
 
 // The device context of a window (GetDC / ReleaseDC).
 class TWindowDc {

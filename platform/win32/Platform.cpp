@@ -17,7 +17,7 @@
 #include "platform/win32/Win32Window.h"
 #include "platform/win32/browser/BrowserFactory.h"
 #include "platform/SystemServices.h"
-#include "platform/win32/SystemHandles.h"
+#include "platform/win32/ComApartment.h"
 
 namespace {
 

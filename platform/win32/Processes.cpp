@@ -22,8 +22,8 @@ std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsi
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation, nullptr, nullptr,
                         &startup, &info))
         return 0;
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    const TKernelHandle thread(info.hThread);
+    const TKernelHandle process(info.hProcess);
     return info.dwProcessId;
 }
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/win32/ComPtr.h"
-#include "platform/win32/SystemHandles.h"
+#include "platform/win32/ComApartment.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/Paths.h"
 #include "common/TemporaryNames.h"
 #include "common/Wildcard.h"
-#include "platform/win32/SystemHandles.h"
+#include "platform/win32/Handles.h"
 
 std::wstring TWin32KnownFolders::SpecialFolderPath(TSpecialFolder folder) const
 {
@@ -44,7 +44,7 @@ std::optional<TFileIdentity> IdentityOf(const std::wstring& path)
     TFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info {};
-    if (!file.Valid() || !::GetFileInformationByHandle(file.Get(), &info))
+    if (!file || !::GetFileInformationByHandle(file.Get(), &info))
         return std::nullopt;
     return TFileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
@@ -60,8 +60,8 @@ std::wstring TemporaryNameFor(const std::wstring& path)
 
 bool ProcessRuns(std::uint32_t id)
 {
-    TFileHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
-    if (!process.Valid())
+    const TKernelHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (!process)
         return ::GetLastError() == ERROR_ACCESS_DENIED;
     return ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
 }
@@ -116,7 +116,7 @@ std::vector<TDirEntry> TWin32FileSystem::List(const std::wstring& folder, const 
     std::vector<TDirEntry> entries;
     WIN32_FIND_DATAW data {};
     TFindHandle find(::FindFirstFileW((IncludeTrailingDelimiter(folder) + L"*").c_str(), &data));
-    if (!find.Valid())
+    if (!find)
         return entries;
     do {
         if (!WildcardMatch(pattern, data.cFileName, true))
@@ -134,7 +134,7 @@ std::optional<std::vector<std::uint8_t>> TWin32FileSystem::ReadAll(const std::ws
 {
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
+    if (!file)
         return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
@@ -178,7 +178,7 @@ bool TWin32FileSystem::WriteAll(const std::wstring& path, const std::vector<std:
     {
         TFileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                          nullptr));
-        if (!file.Valid())
+        if (!file)
             return false;
         ok = true;
         std::size_t done = 0;

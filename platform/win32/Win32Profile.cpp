@@ -6,7 +6,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/ProfileRules.h"
-#include "platform/win32/SystemHandles.h"
+#include "platform/win32/Handles.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ public:
     explicit TProfileLock(const std::wstring& file)
         : FMutex(::CreateMutexW(nullptr, FALSE, ProfileMutexName(file).c_str()))
     {
-        if (!FMutex.Valid())
+        if (!FMutex)
             return;
         const DWORD result = ::WaitForSingleObject(FMutex.Get(), ProfileLockWaitMs);
         FHeld = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
@@ -51,7 +51,7 @@ public:
     bool Held() const { return FHeld; }
 
 private:
-    TFileHandle FMutex;
+    TKernelHandle FMutex;
     bool FHeld = false;
 };
 
@@ -95,21 +95,19 @@ constexpr const wchar_t* RunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVer
 
 bool TWin32AutoRunStore::Open()
 {
-    TRegKey key;
-    return key.Create(HKEY_CURRENT_USER, RunKeyPath, KEY_ALL_ACCESS);
+    return static_cast<bool>(CreateRegKey(HKEY_CURRENT_USER, RunKeyPath, KEY_ALL_ACCESS));
 }
 
 bool TWin32AutoRunStore::ValueExists(const std::wstring& name) const
 {
-    TRegKey key;
-    return key.Create(HKEY_CURRENT_USER, RunKeyPath, KEY_READ) &&
-           ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, RunKeyPath, KEY_READ);
+    return key && ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 void TWin32AutoRunStore::WriteValue(const std::wstring& name, const std::wstring& commandLine)
 {
-    TRegKey key;
-    if (!key.Create(HKEY_CURRENT_USER, RunKeyPath, KEY_ALL_ACCESS))
+    const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, RunKeyPath, KEY_ALL_ACCESS);
+    if (!key)
         throw std::runtime_error("cannot open the Run key");
     const auto bytes = static_cast<DWORD>((commandLine.size() + 1) * sizeof(wchar_t));
     if (::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(commandLine.c_str()),
@@ -119,15 +117,14 @@ void TWin32AutoRunStore::WriteValue(const std::wstring& name, const std::wstring
 
 bool TWin32AutoRunStore::DeleteValue(const std::wstring& name)
 {
-    TRegKey key;
-    return key.Create(HKEY_CURRENT_USER, RunKeyPath, KEY_ALL_ACCESS) &&
-           ::RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
+    const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, RunKeyPath, KEY_ALL_ACCESS);
+    return key && ::RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 std::wstring TWin32AutoRunStore::ReadValue(const std::wstring& name) const
 {
-    TRegKey key;
-    if (!key.Create(HKEY_CURRENT_USER, RunKeyPath, KEY_READ))
+    const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, RunKeyPath, KEY_READ);
+    if (!key)
         return {};
     DWORD type = 0;
     DWORD size = 0;

@@ -244,7 +244,7 @@ void TWin32Window::Paint()
     TBitmapHandle buffer(CreateCompatibleBitmap(dc, client.right, client.bottom));
     if (memory && buffer) {
         TSelectObject selected(memory.Get(), buffer.Get());
-        TOwnedHandle<HBRUSH, TCloseGdiObject> brush(CreateSolidBrush(ToColorRef(FColor)));
+        TBrushHandle brush(CreateSolidBrush(ToColorRef(FColor)));
         FillRect(memory.Get(), &client, brush.Get());
         FSurface->Paint(memory.Get(), Dpi());
         const RECT& dirty = paint.rcPaint;

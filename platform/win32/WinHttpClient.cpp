@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/Handles.h"
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -20,23 +22,7 @@ using std::chrono::milliseconds;
 // How often a waiting request asks its watch whether to go on.
 constexpr milliseconds WatchInterval{200};
 
-// Owns one WinHTTP handle.
-class THttpHandle {
-public:
-    explicit THttpHandle(HINTERNET handle) : FHandle(handle) {}
-    THttpHandle(const THttpHandle&) = delete;
-    THttpHandle& operator=(const THttpHandle&) = delete;
-    ~THttpHandle()
-    {
-        if (FHandle != nullptr)
-            ::WinHttpCloseHandle(FHandle);
-    }
-    HINTERNET Get() const { return FHandle; }
-    explicit operator bool() const { return FHandle != nullptr; }
-
-private:
-    HINTERNET FHandle = nullptr;
-};
+using THttpHandle = TOwnedHandle<TNullIsNone<HINTERNET, &::WinHttpCloseHandle>>;
 
 // The time limits of one request. Before each step the handle's own
 // time-outs are cut to what is left, so that WinHTTP itself gives up a wait
@@ -99,12 +85,12 @@ public:
     // Takes over the request handle.
     explicit TAsyncRequest(HINTERNET request) : FRequest(request)
     {
-        if (FRequest == nullptr)
+        if (!FRequest)
             return;
         auto reference = std::make_unique<std::shared_ptr<TState>>(FState);
         FContext = reinterpret_cast<DWORD_PTR>(reference.get());
-        if (::WinHttpSetOption(FRequest, WINHTTP_OPTION_CONTEXT_VALUE, &FContext, sizeof FContext) &&
-            ::WinHttpSetStatusCallback(FRequest, &StatusCallback,
+        if (::WinHttpSetOption(FRequest.Get(), WINHTTP_OPTION_CONTEXT_VALUE, &FContext, sizeof FContext) &&
+            ::WinHttpSetStatusCallback(FRequest.Get(), &StatusCallback,
                                        WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
                                        0) != WINHTTP_INVALID_STATUS_CALLBACK)
             reference.release();   // WinHTTP's reference, given back with the handle's closing
@@ -113,16 +99,11 @@ public:
     }
     TAsyncRequest(const TAsyncRequest&) = delete;
     TAsyncRequest& operator=(const TAsyncRequest&) = delete;
-    ~TAsyncRequest()
-    {
-        if (FRequest != nullptr)
-            ::WinHttpCloseHandle(FRequest);
-    }
 
-    HINTERNET Get() const { return FRequest; }
+    HINTERNET Get() const { return FRequest.Get(); }
     // The callbacks' context value; sending the request sets it once more.
     DWORD_PTR Context() const { return FContext; }
-    bool Usable() const { return FRequest != nullptr && FUsable; }
+    bool Usable() const { return FRequest && FUsable; }
     DWORD Error() const { return FError; }
     DWORD Bytes() const { return FBytes; }
     const std::uint8_t* Buffer() const { return FState->Buffer.data(); }
@@ -205,12 +186,12 @@ private:
         state.Changed.notify_all();
     }
 
-    HINTERNET FRequest;
     DWORD_PTR FContext = 0;
     std::shared_ptr<TState> FState = std::make_shared<TState>();
     bool FUsable = true;
     DWORD FError = 0;
     DWORD FBytes = 0;
+    THttpHandle FRequest;   // declared last: closed first
 };
 
 std::wstring Failure(const wchar_t* step, DWORD error)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/win32/ModulePath.h"
-#include "platform/win32/SystemHandles.h"
+#include "platform/win32/Handles.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TFileHandle OpenShared(const std::wstring& path)
 std::optional<TThumbprint> VerifiedSignerThumbprint(const std::wstring& path)
 {
     const TFileHandle file = OpenShared(path);
-    if (!file.Valid())
+    if (!file)
         return std::nullopt;
     return VerifiedSigner(path, file.Get());
 }
@@ -120,7 +120,7 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     }
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
+    if (!file)
         return nullptr;
     const auto signer = VerifiedSigner(path, file.Get());
     if (!signer || std::find(accepted.begin(), accepted.end(), *signer) == accepted.end())

@@ -10,7 +10,9 @@
 
 #include <climits>
 
+#include "platform/win32/ComApartment.h"
 #include "platform/win32/ComPtr.h"
+#include "platform/win32/ComValues.h"
 
 namespace {
 
@@ -20,58 +22,7 @@ constexpr CLSID ClsidDomDocument30 = {0xf5078f32, 0xc551, 0x11d3, {0x89, 0xb9, 0
 constexpr IID IidXmlDomDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 
 // COM for this thread; uninitialised when the last holder goes.
-class TComApartment {
-public:
-    TComApartment() : FInitialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~TComApartment()
-    {
-        if (FInitialised)
-            CoUninitialize();
-    }
-    TComApartment(const TComApartment&) = delete;
-    TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-    bool FInitialised;
-};
 using TApartmentRef = std::shared_ptr<TComApartment>;
-
-class TOwnedBstr {
-public:
-    TOwnedBstr() = default;
-    explicit TOwnedBstr(const std::wstring& text) : FBstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    ~TOwnedBstr() { SysFreeString(FBstr); }
-    TOwnedBstr(const TOwnedBstr&) = delete;
-    TOwnedBstr& operator=(const TOwnedBstr&) = delete;
-    BSTR Get() const { return FBstr; }
-    BSTR* Put()
-    {
-        SysFreeString(FBstr);
-        FBstr = nullptr;
-        return &FBstr;
-    }
-    std::wstring Text() const { return FBstr ? std::wstring(FBstr, SysStringLen(FBstr)) : std::wstring(); }
-
-private:
-    BSTR FBstr = nullptr;
-};
-
-class TOwnedVariant {
-public:
-    TOwnedVariant() { VariantInit(&FValue); }
-    ~TOwnedVariant() { VariantClear(&FValue); }
-    TOwnedVariant(const TOwnedVariant&) = delete;
-    TOwnedVariant& operator=(const TOwnedVariant&) = delete;
-    VARIANT* Put()
-    {
-        VariantClear(&FValue);
-        return &FValue;
-    }
-    const VARIANT& Get() const { return FValue; }
-
-private:
-    VARIANT FValue;
-};
 
 class TMsxmlNode final : public IXmlNode {
 public:
@@ -97,10 +48,10 @@ public:
     {
         if (Kind() != TXmlNodeKind::Element)
             return {};
-        TOwnedBstr name;
+        TBstr name;
         if (FAILED(FNode->get_nodeName(name.Put())))
             return {};
-        return name.Text();
+        return BstrText(name.Get());
     }
 
     std::wstring Value() const override
@@ -108,10 +59,10 @@ public:
         const TXmlNodeKind kind = Kind();
         if (kind != TXmlNodeKind::Text && kind != TXmlNodeKind::CData)
             return {};
-        TOwnedVariant value;
-        if (FAILED(FNode->get_nodeValue(value.Put())) || value.Get().vt != VT_BSTR || !value.Get().bstrVal)
+        TVariant value;
+        if (FAILED(FNode->get_nodeValue(value.Put())) || value.Get().vt != VT_BSTR)
             return {};
-        return std::wstring(value.Get().bstrVal, SysStringLen(value.Get().bstrVal));
+        return BstrText(value.Get().bstrVal);
     }
 
     std::unique_ptr<IXmlNode> FirstChild() const override
@@ -174,7 +125,7 @@ TComPtr<IXMLDOMDocument2> NewDomDocument()
 
 void SetProperty(IXMLDOMDocument2& document, const wchar_t* name, const VARIANT& value)
 {
-    TOwnedBstr propertyName{std::wstring(name)};
+    const TBstr propertyName = MakeBstr(name);
     document.setProperty(propertyName.Get(), value); // a version without the property keeps its default
 }
 
@@ -207,7 +158,7 @@ std::unique_ptr<IXmlDocument> TMsxmlParser::ParseDocument(const std::wstring& te
     if (!document)
         return nullptr;
     ApplySafeSettings(*document.Get());
-    TOwnedBstr source(text);
+    const TBstr source = MakeBstr(text);
     VARIANT_BOOL loaded = VARIANT_FALSE;
     if (document->loadXML(source.Get(), &loaded) != S_OK || loaded != VARIANT_TRUE)
         return nullptr;

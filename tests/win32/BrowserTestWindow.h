@@ -5,11 +5,12 @@
 
 #include <functional>
 
+#include "platform/win32/ComApartment.h"
+
 class TBrowserTestWindow {
 public:
     TBrowserTestWindow()
     {
-        OleInitialize(nullptr);
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -24,7 +25,6 @@ public:
     {
         DestroyWindow(FWindow);
         Pump([] { return false; }, 50);
-        OleUninitialize();
     }
 
     HWND Get() const { return FWindow; }
@@ -48,5 +48,6 @@ public:
     }
 
 private:
+    TComApartment FOle{TApartmentUse::Ole};   // first in, last out
     HWND FWindow = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "backend/SetupSandbox.h"
 #include "common/TextUtf8.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Processes.h"
 #include "platform/win32/SystemRegistry.h"
 #include "setup/uInstall.h"
@@ -30,20 +31,14 @@ constexpr const wchar_t* KEmulationKey =
 
 bool KeyExists(HKEY root, const std::wstring& path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    return static_cast<bool>(OpenRegKey(root, path.c_str(), KEY_READ));
 }
 
 void SetDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD value)
 {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
+    const TRegKey key = CreateRegKey(root, path.c_str(), KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
 bool ValueExists(HKEY root, const std::wstring& path, const wchar_t* name)

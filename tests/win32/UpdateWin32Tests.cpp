@@ -2,7 +2,6 @@
 // server and the signed executables come from tests/update/with-update-server.sh;
 // without them those cases are skipped (they run as the win32.update test).
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "platform/IHttpClient.h"
 #include "platform/IKnownFolders.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/TrustedRoot.h"
 #include "platform/win32/WinTrustVerifier.h"
 #include "WindowTestSupport.h"
 #include "fakes/FakeUpdatePorts.h"
@@ -45,33 +45,6 @@ std::wstring FromUnixPath(const char* path)
             c = L'\\';
     return wide;
 }
-
-// A self-made publisher certificate trusted as a root of the current user
-// while the object lives, so that its signatures pass the chain check.
-class TTrustedRoot {
-public:
-    explicit TTrustedRoot(const std::vector<std::uint8_t>& der)
-    {
-        FStore = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-        if (FStore != nullptr)
-            ::CertAddEncodedCertificateToStore(FStore, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
-                                               CERT_STORE_ADD_REPLACE_EXISTING, &FCert);
-    }
-    TTrustedRoot(const TTrustedRoot&) = delete;
-    TTrustedRoot& operator=(const TTrustedRoot&) = delete;
-    ~TTrustedRoot()
-    {
-        if (FCert != nullptr)
-            ::CertDeleteCertificateFromStore(FCert);   // also frees the context
-        if (FStore != nullptr)
-            ::CertCloseStore(FStore, 0);
-    }
-    bool Added() const { return FCert != nullptr; }
-
-private:
-    HCERTSTORE FStore = nullptr;
-    PCCERT_CONTEXT FCert = nullptr;
-};
 
 struct TWinUpdate : ::testing::Test {
     std::unique_ptr<ISystemServices> System = CreateSystemServices(0, nullptr);

@@ -154,7 +154,7 @@ TTestProcess::TTestProcess(const std::wstring& program, const std::wstring& argu
     PROCESS_INFORMATION info{};
     if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
         FProcess.Reset(info.hProcess);
-        CloseHandle(info.hThread);
+        const TKernelHandle thread(info.hThread);
         FId = info.dwProcessId;
     }
 }

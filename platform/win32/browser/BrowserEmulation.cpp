@@ -6,6 +6,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/uPublicUnit.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/ModulePath.h"
 
 namespace {
@@ -24,14 +25,12 @@ bool WriteBrowserEmulation()
     std::wstring name = RunningFileName();
     if (name.empty())
         return false;
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, BrowserEmulationKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, BrowserEmulationKey, KEY_SET_VALUE);
+    if (!key)
         return false;
-    DWORD mode = BrowserEmulationMode;
-    LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    const DWORD mode = BrowserEmulationMode;
+    return RegSetValueExW(key.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode) ==
+           ERROR_SUCCESS;
 }
 
 void ForgetBrowserEmulationOfTemporaryName()
@@ -39,9 +38,7 @@ void ForgetBrowserEmulationOfTemporaryName()
     const std::wstring name = RunningFileName();
     if (name.empty() || AsciiSameText(name, InstalledExeName))
         return;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, BrowserEmulationKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return;
-    RegDeleteValueW(key, name.c_str());
-    RegCloseKey(key);
+    const TRegKey key = OpenRegKey(HKEY_CURRENT_USER, BrowserEmulationKey, KEY_SET_VALUE);
+    if (key)
+        RegDeleteValueW(key.Get(), name.c_str());
 }

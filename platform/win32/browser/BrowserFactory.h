@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/win32/browser/BrowserKeyRouter.h"
-#include "platform/win32/browser/OleSession.h"
+#include "platform/win32/ComApartment.h"
 
 // The class of the system's HTML document (its page engine), {25336920-03F9-11CF-8FD0-00AA00686F13}.
 inline constexpr CLSID HtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
@@ -42,7 +42,7 @@ public:
 private:
     bool PageEngineAvailable();
 
-    TOleSession FOle;
+    TComApartment FOle{TApartmentUse::Ole};
     CLSID FEngine;
     CLSID FPageEngine;
     bool FCheckPageEngine;

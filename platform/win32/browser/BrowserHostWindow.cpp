@@ -1,6 +1,7 @@
 #include "platform/win32/browser/BrowserHostWindow.h"
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/Handles.h"
 
 namespace {
 
@@ -15,33 +16,32 @@ void PaintSign(HWND window)
     HDC dc = BeginPaint(window, &paint);
     RECT client{};
     GetClientRect(window, &client);
-    HBRUSH back = CreateSolidBrush(RGB(0x12, 0x1b, 0x33));
-    FillRect(dc, &client, back);
-    DeleteObject(back);
+    const TBrushHandle back(CreateSolidBrush(RGB(0x12, 0x1b, 0x33)));
+    FillRect(dc, &client, back.Get());
 
     const int dpi = ZvDpiForWindow(window);
     const int cx = (client.left + client.right) / 2;
     const int cy = (client.top + client.bottom) / 2 - ZvScale(14, dpi);
     const int radius = ZvScale(15, dpi);
-    HPEN ring = CreatePen(PS_SOLID, ZvScale(3, dpi), RGB(0xf3, 0xd4, 0x88));
-    HGDIOBJ oldPen = SelectObject(dc, ring);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Arc(dc, cx - radius, cy - radius, cx + radius, cy + radius, cx + radius, cy, cx, cy - radius);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(ring);
+    const TPenHandle ring(CreatePen(PS_SOLID, ZvScale(3, dpi), RGB(0xf3, 0xd4, 0x88)));
+    {
+        const TSelectObject pen(dc, ring.Get());
+        const TSelectObject brush(dc, GetStockObject(NULL_BRUSH));
+        Arc(dc, cx - radius, cy - radius, cx + radius, cy + radius, cx + radius, cy, cx, cy - radius);
+    }
 
     wchar_t text[128] = {};
     GetWindowTextW(window, text, 128);
-    HFONT font = CreateFontW(-ZvScale(13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0xc9, 0xd0, 0xe4));
-    RECT line{client.left, cy + radius + ZvScale(12, dpi), client.right, client.bottom};
-    DrawTextW(dc, text, -1, &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
+    const TFontHandle font(CreateFontW(-ZvScale(13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                                       L"Microsoft YaHei"));
+    {
+        const TSelectObject selected(dc, font.Get());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0xc9, 0xd0, 0xe4));
+        RECT line{client.left, cy + radius + ZvScale(12, dpi), client.right, client.bottom};
+        DrawTextW(dc, text, -1, &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    }
     EndPaint(window, &paint);
 }
 

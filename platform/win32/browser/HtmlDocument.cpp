@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "platform/win32/browser/Bstr.h"
+#include "platform/win32/ComValues.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::wstring ReadText(IHTMLInputElement& input, HRESULT (STDMETHODCALLTYPE IHTML
 {
     TBstr text;
     Check((input.*getter)(text.Put()), what);
-    return text.Text();
+    return BstrText(text.Get());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/win32/browser/ControlHeaders.h"
 #include "platform/win32/browser/ScriptCall.h"
 
-#include "platform/win32/browser/Bstr.h"
+#include "platform/win32/ComValues.h"
 
 namespace {
 
@@ -26,18 +26,6 @@ private:
     EXCEPINFO FInfo{};
 };
 
-class TVariant {
-public:
-    TVariant() noexcept { VariantInit(&FValue); }
-    TVariant(const TVariant&) = delete;
-    TVariant& operator=(const TVariant&) = delete;
-    ~TVariant() { VariantClear(&FValue); }
-    VARIANT* Get() noexcept { return &FValue; }
-
-private:
-    VARIANT FValue;
-};
-
 } // namespace
 
 TScriptArguments::TScriptArguments(std::int32_t x, std::int32_t y) noexcept
@@ -59,7 +47,7 @@ bool InvokeScriptFunction(IDispatch* script, const std::wstring& name, std::int3
     if (!script)
         return false;
     try {
-        TBstr member(name);
+        const TBstr member = MakeBstr(name);
         LPOLESTR names[] = {member.Get()};
         DISPID id = DISPID_UNKNOWN;
         if (FAILED(script->GetIDsOfNames(IID_NULL, names, 1, ScriptLocale, &id)))
@@ -68,7 +56,7 @@ bool InvokeScriptFunction(IDispatch* script, const std::wstring& name, std::int3
         TVariant result;
         TExceptionInfo exception;
         HRESULT hr = script->Invoke(id, IID_NULL, ScriptLocale, DISPATCH_METHOD, arguments.Params(),
-                                    result.Get(), exception.Get(), nullptr);
+                                    result.Put(), exception.Get(), nullptr);
         return SUCCEEDED(hr);
     } catch (...) {
         return false;

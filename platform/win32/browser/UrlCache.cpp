@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win32/Handles.h"
+
 namespace {
 
 // An entry record with room for its strings, suitably aligned.
@@ -22,21 +24,7 @@ private:
     std::vector<std::uint64_t> FWords = std::vector<std::uint64_t>(512);
 };
 
-class TCacheFind {
-public:
-    explicit TCacheFind(HANDLE find) : FFind(find) {}
-    TCacheFind(const TCacheFind&) = delete;
-    TCacheFind& operator=(const TCacheFind&) = delete;
-    ~TCacheFind()
-    {
-        if (FFind)
-            FindCloseUrlCache(FFind);
-    }
-    HANDLE Get() const { return FFind; }
-
-private:
-    HANDLE FFind;
-};
+using TCacheFind = TOwnedHandle<TNullIsNone<HANDLE, &::FindCloseUrlCache>>;
 
 HANDLE FindFirst(const wchar_t* pattern, TCacheEntryBuffer& buffer)
 {
@@ -65,8 +53,8 @@ bool FindNext(HANDLE find, TCacheEntryBuffer& buffer)
 void DeleteMatching(const wchar_t* pattern)
 {
     TCacheEntryBuffer buffer;
-    TCacheFind find(FindFirst(pattern, buffer));
-    if (!find.Get())
+    const TCacheFind find(FindFirst(pattern, buffer));
+    if (!find)
         return;
     do {
         if (buffer.Entry()->lpszSourceUrlName)

@@ -4,7 +4,7 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Win32Shell.h"
 #include "browser/StatusPages.h"
-#include "platform/win32/browser/Bstr.h"
+#include "platform/win32/ComValues.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
 #include "platform/win32/browser/ScriptCall.h"
@@ -136,7 +136,7 @@ TComPtr<IUnknown> TWebBrowserHost::EventSink() const
 
 void TWebBrowserHost::Navigate(const std::wstring& url)
 {
-    TBstr address(url);
+    const TBstr address = MakeBstr(url);
     VARIANT empty;
     VariantInit(&empty);
     FWeb->Navigate(address.Get(), &empty, &empty, &empty, &empty);
@@ -166,13 +166,13 @@ bool TWebBrowserHost::Busy() const
 std::wstring TWebBrowserHost::LocationName() const
 {
     TBstr name;
-    return SUCCEEDED(FWeb->get_LocationName(name.Put())) ? name.Text() : std::wstring();
+    return SUCCEEDED(FWeb->get_LocationName(name.Put())) ? BstrText(name.Get()) : std::wstring();
 }
 
 std::wstring TWebBrowserHost::LocationURL() const
 {
     TBstr url;
-    return SUCCEEDED(FWeb->get_LocationURL(url.Put())) ? url.Text() : std::wstring();
+    return SUCCEEDED(FWeb->get_LocationURL(url.Put())) ? BstrText(url.Get()) : std::wstring();
 }
 
 std::shared_ptr<IHtmlDocument> TWebBrowserHost::Document() const
