@@ -38,62 +38,14 @@ SERVER = 12
 TRAY_TIP = "单击左键或右键"
 
 
-class TLauncher:
-    """One launcher process on a private desktop with its own HOME."""
+class TLauncher(road.TLauncherProcess):
+    """One launcher process on a private desktop with its own HOME; the
+    addresses it hands to the desktop are written to opened.txt there."""
 
     def __init__(self, platform, desk, launcher, shots):
-        self.p, self.desk, self.shots = platform, desk, shots
-        self.home = tempfile.mkdtemp(prefix="zv-e2e-home-")
-        self.open_log = os.path.join(self.home, "opened.txt")
-        env = road.launcher_env(platform, desk.env, self.home)
-        env["ZV_TEST_OPEN_LOG"] = self.open_log
-        self.log_path = os.path.join(self.home, "launcher.log")
-        with open(self.log_path, "w") as log:
-            self.proc = subprocess.Popen([launcher], env=env, stdout=log, stderr=subprocess.STDOUT,
-                                         stdin=subprocess.DEVNULL, start_new_session=True)
-        self.count = 0
-
-    def stop(self):
-        road.stop_launcher(self.proc)
-
-    def alive(self):
-        if self.proc.poll() is not None:
-            with open(self.log_path, errors="replace") as f:
-                tail = f.read()[-2000:]
-            raise RoadError(f"the launcher exited with code {self.proc.returncode}; its output:\n{tail}")
-
-    def shot(self, name):
-        self.count += 1
-        path = os.path.join(self.shots, f"{self.count:02d}-{name}.png")
-        self.desk.screenshot(path)
-        print(path, flush=True)
-
-    def beacon(self, page, since, timeout, what, extra=lambda e: True):
-        def probe():
-            self.alive()
-            for e in self.p.events(kind="beacon", since=since):
-                if e.get("page") == page and extra(e):
-                    return e
-            return None
-        return wait_until(probe, timeout, what, interval=0.2)
-
-    def windows_of_size(self, size, tolerance=0):
-        found = []
-        for wid in self.desk.find_windows(name="ZenqoVarkon"):
-            try:
-                g = self.desk.geometry(wid)
-            except RoadError:
-                continue
-            if abs(g[2] - size[0]) <= tolerance and abs(g[3] - size[1]) <= tolerance:
-                found.append(g)
-        return found
-
-    def wait_windows(self, size, count, timeout, what, tolerance=0):
-        def probe():
-            self.alive()
-            found = self.windows_of_size(size, tolerance)
-            return (found or True) if len(found) == count else None
-        return wait_until(probe, timeout, what, interval=0.2)
+        home = tempfile.mkdtemp(prefix="zv-e2e-home-")
+        self.open_log = os.path.join(home, "opened.txt")
+        super().__init__(platform, desk, launcher, home, shots, extra_env={"ZV_TEST_OPEN_LOG": self.open_log})
 
     def opened(self):
         if not os.path.exists(self.open_log):

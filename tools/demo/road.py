@@ -1,22 +1,17 @@
-"""Helpers to drive the launcher against the demo platform: the platform
-process, an X desktop (Xvfb + jwm + xcompmgr), xdotool input, screenshots,
-the windows' layout and the steps of the road from the login page to the game
-and back. Used by run-demo and by the end-to-end tests. Standard library only."""
+"""The road through the launcher on the demo platform: where the launcher's
+windows and views are, the launcher's environment and process, and the steps
+from the login page to the game and back. Used by run-demo, the end-to-end
+tests and the benchmark; the platform client and the desktop live in
+platform_client.py and desktop.py. Standard library only."""
 
 import json
 import os
-import select
-import shutil
 import signal
 import subprocess
-import sys
-import tempfile
 import time
-import http.client
-import urllib.parse
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-PLATFORM_SCRIPT = os.path.join(HERE, "demo_platform.py")
+from platform_client import Platform, RoadError, read_line, stop_process, wait_until  # noqa: F401
+from desktop import JWM_CONFIG, SCREEN, TASKBAR_HEIGHT, Desktop  # noqa: F401
 
 # Layout of the launcher's windows (window coordinates).
 BACK_SIZE = (1120, 530)
@@ -27,310 +22,6 @@ TITLE_HEIGHT = 56
 GAME_VIEW_OFFSET = (-2, 54)               # content panel of the game window
 TITLE_LABEL_TOP = 10                      # page title and back-to-list label
 TITLE_LABEL_LEFT = 43
-SCREEN = (1366, 768)
-TASKBAR_HEIGHT = 25
-
-
-class RoadError(Exception):
-    """A step of the road did not happen in time; the message says which."""
-
-
-def wait_until(probe, timeout, what, interval=0.1):
-    """Calls probe() until it returns something true; returns that value or
-    raises RoadError after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise RoadError(f"timed out after {timeout:g} s waiting for {what}")
-        time.sleep(interval)
-
-
-def stop_process(proc, grace=5.0):
-    """Ends a process this module started: SIGTERM, then SIGKILL after grace."""
-    if proc is None or proc.poll() is not None:
-        return
-    try:
-        proc.terminate()
-        proc.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait(timeout=grace)
-    except ProcessLookupError:
-        pass
-
-
-def read_line(stream, timeout):
-    """One line from a pipe, or None after timeout seconds."""
-    ready, _, _ = select.select([stream], [], [], timeout)
-    return stream.readline() if ready else None
-
-
-# ---------------------------------------------------------------------------
-class Platform:
-    """The demo platform on a free loopback port."""
-
-    def __init__(self, domain="zenqo.test", version=None, update_dir=None, verbose=False, start_timeout=20,
-                 release_dir=None):
-        self.domain = domain
-        args = [sys.executable, PLATFORM_SCRIPT, "--port", "0", "--domain", domain]
-        if version:
-            args += ["--version", version]
-        if update_dir:
-            args += ["--update-dir", str(update_dir)]
-        if release_dir:
-            args += ["--release-dir", str(release_dir)]
-        if verbose:
-            args.append("--verbose")
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
-        line = read_line(self.proc.stdout, start_timeout)
-        if not line or not line.startswith("PORT "):
-            self.stop()
-            raise RoadError(f"the demo platform did not start (first line: {line!r})")
-        self.port = int(line.split()[1])
-        self.proxy = f"http://127.0.0.1:{self.port}"
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-    def stop(self):
-        stop_process(self.proc)
-        if self.proc.stdout:
-            self.proc.stdout.close()
-
-    def request(self, method, url, body=None, headers=None, timeout=10):
-        """Sends one request. An absolute http:// address goes in proxy form
-        (as the launcher sends it); a path goes in origin form to the loopback
-        host. Returns (status, headers dict with lower-case names, body bytes)."""
-        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
-        try:
-            conn.request(method, url, body=body, headers=headers or {})
-            resp = conn.getresponse()
-            data = resp.read()
-            return resp.status, {k.lower(): v for k, v in resp.getheaders()}, data
-        finally:
-            conn.close()
-
-    def get(self, url, **kw):
-        return self.request("GET", url, **kw)
-
-    def post(self, path, body=b""):
-        status, _, data = self.request("POST", path, body=body)
-        if status != 200:
-            raise RoadError(f"POST {path} answered {status}")
-        return json.loads(data or b"{}")
-
-    def events(self, kind=None, since=0):
-        q = {"since": str(since)}
-        if kind:
-            q["kind"] = kind
-        status, _, data = self.get("/__events?" + urllib.parse.urlencode(q))
-        if status != 200:
-            raise RoadError(f"/__events answered {status}")
-        return json.loads(data)
-
-    def last_seq(self):
-        events = self.events()
-        return events[-1]["seq"] if events else 0
-
-    def reset(self):
-        self.post("/__reset")
-
-    def wait_event(self, predicate, timeout, what, since=0, kind=None):
-        def probe():
-            for e in self.events(kind=kind, since=since):
-                if predicate(e):
-                    return e
-            return None
-        return wait_until(probe, timeout, what, interval=0.15)
-
-    def url(self, host_label, path):
-        return f"http://{host_label}.{self.domain}{path}"
-
-
-# ---------------------------------------------------------------------------
-JWM_CONFIG = """<?xml version="1.0"?>
-<JWM>
-  <Tray x="0" y="-1" height="{taskbar}" autohide="off">
-    <TaskList maxwidth="220"/>
-    <Dock/>
-    <Clock format="%H:%M"/>
-  </Tray>
-  <WindowStyle>
-    <Font>WenQuanYi Micro Hei-9</Font>
-    <Foreground>#FFFFFF</Foreground><Background>#4a5570</Background><Opacity>1.0</Opacity>
-    <Active><Foreground>#FFFFFF</Foreground><Background>#2a3a5e</Background><Opacity>1.0</Opacity></Active>
-  </WindowStyle>
-  <TrayStyle>
-    <Font>WenQuanYi Micro Hei-9</Font>
-    <Background>#1b2438</Background><Foreground>#FFFFFF</Foreground><Opacity>1.0</Opacity>
-  </TrayStyle>
-  <TaskListStyle list="all" group="false">
-    <Font>WenQuanYi Micro Hei-9</Font>
-    <Foreground>#FFFFFF</Foreground><Background>#1b2438</Background>
-    <Active><Foreground>#FFFFFF</Foreground><Background>#3a4f7c</Background></Active>
-  </TaskListStyle>
-  <MenuStyle><Font>WenQuanYi Micro Hei-9</Font><Opacity>1.0</Opacity></MenuStyle>
-  <Desktops width="1" height="1"><Background type="gradient">#3c6e8f:#1d3347</Background></Desktops>
-  <FocusModel>click</FocusModel>
-  <SnapMode distance="0">none</SnapMode>
-</JWM>
-"""
-
-
-class Desktop:
-    """A private X display: Xvfb, jwm with a bottom taskbar and a tray, and
-    xcompmgr for real alpha blending when it is installed."""
-
-    def __init__(self, size=SCREEN, start_timeout=20):
-        self.procs = []
-        self.tmp = tempfile.mkdtemp(prefix="zv-desktop-")
-        for tool in ("Xvfb", "jwm", "xdotool"):
-            if not shutil.which(tool):
-                raise RoadError(f"{tool} is missing (apt-get install xvfb jwm xdotool)")
-        rfd, wfd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{size[0]}x{size[1]}x24",
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(wfd,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(wfd)
-        self.procs.append(xvfb)
-        with os.fdopen(rfd) as r:
-            number = read_line(r, start_timeout)
-        if not number or not number.strip().isdigit():
-            self.stop()
-            raise RoadError("Xvfb did not start")
-        self.display = ":" + number.strip()
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        config = os.path.join(self.tmp, "jwmrc")
-        with open(config, "w") as f:
-            f.write(JWM_CONFIG.format(taskbar=TASKBAR_HEIGHT))
-        if shutil.which("xcompmgr"):
-            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        self.procs.append(subprocess.Popen(["jwm", "-f", config], env=self.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_until(lambda: self.work_area()[3] < size[1], start_timeout, "jwm to reserve its taskbar")
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-    def stop(self):
-        for proc in reversed(self.procs):
-            stop_process(proc)
-        self.procs = []
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def run(self, *args, timeout=15):
-        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=timeout)
-
-    def work_area(self):
-        out = self.run("xprop", "-root", "_NET_WORKAREA").stdout if shutil.which("xprop") else ""
-        if "=" in out:
-            numbers = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()[:4]]
-            if len(numbers) == 4:
-                return tuple(numbers)
-        return (0, 0, SCREEN[0], SCREEN[1])
-
-    # -- xdotool --------------------------------------------------------
-    def xdo(self, *args):
-        result = self.run("xdotool", *[str(a) for a in args])
-        if result.returncode != 0:
-            raise RoadError(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
-        return result.stdout
-
-    def move(self, x, y):
-        self.xdo("mousemove", "--sync", int(x), int(y))
-
-    def click(self, x, y, button=1):
-        self.move(x, y)
-        time.sleep(0.05)
-        self.xdo("click", button)
-
-    def right_drag(self, points, step_delay=0.04):
-        """Presses the right button at the first point, moves through the
-        others and releases it at the last one."""
-        self.move(*points[0])
-        time.sleep(0.05)
-        self.xdo("mousedown", 3)
-        for p in points[1:]:
-            time.sleep(step_delay)
-            self.move(*p)
-        time.sleep(step_delay)
-        self.xdo("mouseup", 3)
-
-    def type_text(self, text, delay_ms=40):
-        self.xdo("type", "--delay", delay_ms, text)
-
-    def key(self, name):
-        self.xdo("key", name)
-
-    def find_windows(self, name=None, pid=None, visible=True):
-        args = ["search"]
-        if visible:
-            args.append("--onlyvisible")
-        if pid is not None:
-            args += ["--pid", pid]
-        if name is not None:
-            args += ["--name", name]
-        elif pid is None:
-            args += ["--name", "."]
-        result = self.run("xdotool", *map(str, args))
-        return [int(w) for w in result.stdout.split()]
-
-    def geometry(self, wid):
-        out = self.xdo("getwindowgeometry", "--shell", wid)
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-    def window_of_size(self, name, width, height, tolerance=0):
-        """Geometry of the first visible window called name with that size."""
-        for wid in self.find_windows(name=name):
-            try:
-                g = self.geometry(wid)
-            except RoadError:
-                continue
-            if abs(g[2] - width) <= tolerance and abs(g[3] - height) <= tolerance:
-                return g
-        return None
-
-    def screenshot(self, path):
-        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-        result = self.run("import", "-window", "root", path, timeout=30)
-        if result.returncode != 0:
-            raise RoadError(f"screenshot {path} failed: {result.stderr.strip()}")
-        return path
-
-    def bright_runs(self, x, y, width, height, threshold=80, gap=8):
-        """Horizontal extents [(left, right), ...] of bright (white text)
-        columns in a strip of the screen; runs closer than gap pixels merge."""
-        shot = os.path.join(self.tmp, "strip.png")
-        self.run("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", shot, timeout=30)
-        out = self.run("convert", shot, "-colorspace", "gray", "-threshold", f"{threshold}%",
-                       "-scale", f"{width}x1!", "-depth", "8", "txt:-", timeout=30).stdout
-        lit = []
-        for line in out.splitlines():
-            if line.startswith("#") or ":" not in line:
-                continue
-            pos, rest = line.split(":", 1)
-            col = int(pos.split(",")[0])
-            if "gray(0)" not in rest and "#000000" not in rest:
-                lit.append(col)
-        runs = []
-        for col in lit:
-            if runs and col - runs[-1][1] <= gap:
-                runs[-1][1] = col
-            else:
-                runs.append([col, col])
-        return [(x + a, x + b) for a, b in runs]
 
 
 # ---------------------------------------------------------------------------
@@ -414,6 +105,76 @@ def stop_launcher(proc):
     proc.wait(timeout=5)
 
 
+
+class TLauncherProcess:
+    """One launcher started in its own session on a desktop, with a private
+    HOME under home; its output goes to home/launcher.log. The waits below
+    fail early, with the log's end, when the launcher has exited."""
+
+    def __init__(self, platform, desk, launcher, home, shots, extra_env=None):
+        self.p, self.desk, self.home, self.shots = platform, desk, home, shots
+        os.makedirs(shots, exist_ok=True)
+        env = launcher_env(platform, desk.env, home)
+        env.update(extra_env or {})
+        self.log_path = os.path.join(home, "launcher.log")
+        with open(self.log_path, "w") as log:
+            self.proc = subprocess.Popen([launcher], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                         stdin=subprocess.DEVNULL, start_new_session=True)
+        self.count = 0
+
+    def stop(self):
+        stop_launcher(self.proc)
+
+    def alive(self):
+        if self.proc.poll() is not None:
+            with open(self.log_path, errors="replace") as f:
+                tail = f.read()[-2000:]
+            raise RoadError(f"the launcher exited with code {self.proc.returncode}; its output:\n{tail}")
+
+    def shot(self, name):
+        self.count += 1
+        path = os.path.join(self.shots, f"{self.count:02d}-{name}.png")
+        self.desk.screenshot(path)
+        print(path, flush=True)
+
+    def beacon(self, page, since, timeout, what, extra=lambda e: True):
+        """The first load beacon of page after since that extra accepts."""
+        def probe():
+            self.alive()
+            for e in self.p.events(kind="beacon", since=since):
+                if e.get("page") == page and extra(e):
+                    return e
+            return None
+        return wait_until(probe, timeout, what, interval=0.2)
+
+    def windows_of_size(self, size, tolerance=0):
+        found = []
+        for wid in self.desk.find_windows(name="ZenqoVarkon"):
+            try:
+                g = self.desk.geometry(wid)
+            except RoadError:
+                continue
+            if abs(g[2] - size[0]) <= tolerance and abs(g[3] - size[1]) <= tolerance:
+                found.append(g)
+        return found
+
+    def wait_windows(self, size, count, timeout, what, tolerance=0):
+        """Waits until exactly count launcher windows have that size."""
+        def probe():
+            self.alive()
+            found = self.windows_of_size(size, tolerance)
+            return (found or True) if len(found) == count else None
+        return wait_until(probe, timeout, what, interval=0.2)
+
+    def wait_window(self, size, timeout, what, tolerance=0):
+        """Geometry of the first launcher window of that size."""
+        def probe():
+            self.alive()
+            found = self.windows_of_size(size, tolerance)
+            return found[0] if found else None
+        return wait_until(probe, timeout, what, interval=0.2)
+
+
 class TRoad:
     """The road through the launcher: login page, account, server, game page,
     right-button drag, reload, back to the list, close. play() raises
@@ -424,49 +185,26 @@ class TRoad:
         self.platform, self.desk, self.launcher = platform, desktop, launcher
         self.say = log or (lambda text: None)
         self.home, self.shots, self.account, self.server = home, shots, account, server
-        self.proc = None
-        self.count = 0
+        self.run = None
 
     def shot(self, name):
-        self.count += 1
-        path = os.path.join(self.shots, f"{self.count:02d}-{name}.png")
-        self.desk.screenshot(path)
-        print(path, flush=True)
-
-    def alive(self):
-        if self.proc.poll() is not None:
-            raise RoadError(f"the launcher exited with code {self.proc.returncode} "
-                                 f"(its output: {os.path.join(self.home, 'launcher.log')})")
+        self.run.shot(name)
 
     def wait_beacon(self, page, since, timeout, what, extra=lambda e: True):
-        def probe():
-            self.alive()
-            for e in self.platform.events(kind="beacon", since=since):
-                if e.get("page") == page and extra(e):
-                    return e
-            return None
-        return wait_until(probe, timeout, what, interval=0.2)
+        return self.run.beacon(page, since, timeout, what, extra)
 
     def window(self, size, timeout, what, tolerance=0):
-        def probe():
-            self.alive()
-            return self.desk.window_of_size("ZenqoVarkon", size[0], size[1], tolerance)
         try:
-            return wait_until(probe, timeout, what, interval=0.2)
+            return self.run.wait_window(size, timeout, what, tolerance)
         except RoadError:
             return None
 
     def play(self):
-        env = launcher_env(self.platform, self.desk.env, self.home)
-        os.makedirs(self.shots, exist_ok=True)
-        log = open(os.path.join(self.home, "launcher.log"), "w")
-        self.proc = subprocess.Popen([self.launcher], env=env, stdout=log, stderr=subprocess.STDOUT,
-                                     stdin=subprocess.DEVNULL, start_new_session=True)
-        log.close()
+        self.run = TLauncherProcess(self.platform, self.desk, self.launcher, self.home, self.shots)
         try:
             self.road()
         finally:
-            stop_launcher(self.proc)
+            self.run.stop()
 
     def road(self):
         p, desk = self.platform, self.desk
@@ -540,7 +278,9 @@ class TRoad:
             raise RoadError("the game page did not report the place of its reload button")
         desk.click(*centre(glayout["reload"], gview))
         self.wait_beacon("game", since, 30, "the reloaded game page", lambda e: e.get("query", {}).get("reloaded") == "1")
-        time.sleep(3.5)          # the page's second title arrives after 3 s
+        p.wait_event(lambda e: e.get("page") == "game" and " · " in e.get("title", ""), 10,
+                     "the reloaded game page's second title", since=since, kind="title")
+        time.sleep(0.3)          # the title bar paints the new title
         self.shot("reloaded")
 
         self.say("back to the server list")
@@ -561,6 +301,6 @@ class TRoad:
         desk.click(back[0] + LOGIN_CLOSE[0] + LOGIN_CLOSE[2] // 2,
                    back[1] + LOGIN_CLOSE[1] + LOGIN_CLOSE[3] // 2)
         try:
-            self.proc.wait(timeout=15)
+            self.run.proc.wait(timeout=15)
         except subprocess.TimeoutExpired:
             raise RoadError("the launcher did not end within 15 s after its close button") from None
