@@ -1,6 +1,8 @@
 #include "ui/uFormMain.h"
 
 #include <exception>
+#include <span>
+#include <vector>
 
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
@@ -24,23 +26,49 @@ namespace {
 const std::wstring ReloadPrefix = L"client://loadgame|";
 const std::wstring BlankPage = L"about:blank";
 
-// Title-bar pictures kept at a fixed distance from the bar's right edge.
-struct TRightAnchor {
-    int Distance;
-    int Top;
-};
-constexpr TRightAnchor ServiceAnchor{418, 10};
-constexpr TRightAnchor PayAnchor{364, 10};
-constexpr TRightAnchor HomePageAnchor{305, 10};
-constexpr TRightAnchor BbsAnchor{252, 10};
-constexpr TRightAnchor SettingAnchor{195, 10};
-constexpr TRightAnchor MinAnchor{99, 1};
-constexpr TRightAnchor MaxAnchor{72, 1};
-constexpr TRightAnchor CloseAnchor{44, 1};
-
 constexpr int InfosWidth = 168;
 
 } // namespace
+
+const TFormMain::TRightAnchored TFormMain::TitleBarRightAnchored[] = {
+    {.Member = &TFormMain::imgService, .Distance = 418, .Top = 10, .Width = 54, .Height = 19,
+     .Picture = "LinkServiceImage", .Click = &TFormMain::imgServiceClick},
+    {.Member = &TFormMain::imgPay, .Distance = 364, .Top = 10, .Width = 59, .Height = 19,
+     .Picture = "LinkPayImage", .Click = &TFormMain::imgPayClick},
+    {.Member = &TFormMain::imgHomePage, .Distance = 305, .Top = 10, .Width = 53, .Height = 19,
+     .Picture = "LinkHomePageImage", .Click = &TFormMain::imgHomePageClick},
+    {.Member = &TFormMain::imgBbs, .Distance = 252, .Top = 10, .Width = 57, .Height = 19,
+     .Picture = "LinkBbsImage", .Click = &TFormMain::imgBbsClick},
+    {.Member = &TFormMain::imgSetting, .Distance = 195, .Top = 10, .Width = 57, .Height = 19,
+     .Picture = "LinkSettingImage", .Click = &TFormMain::imgSettingClick},
+    {.Member = &TFormMain::imgMin, .Distance = 99, .Top = 1, .Width = 27, .Height = 24,
+     .Picture = "MinUpImage", .PressedPicture = "MinDownImage", .AutoSize = true, .Click = &TFormMain::imgMinClick},
+    {.Member = &TFormMain::imgMax, .Distance = 72, .Top = 1, .Width = 28, .Height = 24,
+     .Picture = "MaxUpImage", .PressedPicture = "MaxDownImage", .AutoSize = true, .Click = &TFormMain::imgMaxClick},
+    {.Member = &TFormMain::imgClose, .Distance = 44, .Top = 1, .Width = 34, .Height = 26,
+     .Picture = "CloseUpImage", .PressedPicture = "CloseDownImage", .Click = &TFormMain::imgCloseClick},
+};
+
+const TFormMain::TMenuRow TFormMain::TaskbarMenuRows[] = {
+    {.Id = N1, .Caption = L"打开", .Choose = &TFormMain::N1Click},
+    {.Id = N2, .Caption = L"退出", .Choose = &TFormMain::N2Click},
+};
+
+const TFormMain::TMenuRow TFormMain::SettingMenuRows[] = {
+    {.Id = mitemFresh, .Caption = L"刷新", .Choose = &TFormMain::mitemFreshClick},
+    {.Id = mitemClearCache, .Caption = L"清理缓存", .Choose = &TFormMain::mitemClearCacheClick},
+    {.Id = test1, .Caption = L"test", .Choose = &TFormMain::test1Click, .Visible = false, .Checked = true},
+    {.Id = mniStartup, .Caption = L"开机启动", .Choose = &TFormMain::mniStartupClick},
+};
+
+template <std::size_t N>
+std::unique_ptr<IPopupMenu> TFormMain::NewMenu(const TMenuRow (&rows)[N])
+{
+    std::vector<TMenuItem> items;
+    for (const TMenuRow& row : rows)
+        items.push_back({.Id = row.Id, .Caption = row.Caption, .Visible = row.Visible, .Checked = row.Checked});
+    return Ports().Menus->NewPopupMenu(*FWindow, std::move(items), [this](int id) { RunMenuCommand(id); });
+}
 
 TWindowParams TFormMain::CreateParams()
 {
@@ -57,15 +85,8 @@ TWindowParams TFormMain::CreateParams()
 TFormMain::TFormMain(const TUiContext& context) : TForm(context, CreateParams()), FBridge(*context.Ports.Screen)
 {
     BuildTitleBar();
-    pmtaskbar = Ports().Menus->NewPopupMenu(*FWindow, {{N1, L"打开"}, {N2, L"退出"}}, [this](int id) {
-        RunMenuCommand(id);
-    });
-    popmenuSetting = Ports().Menus->NewPopupMenu(*FWindow,
-                                                 {{mitemFresh, L"刷新"},
-                                                  {mitemClearCache, L"清理缓存"},
-                                                  {test1, L"test", false, true},
-                                                  {mniStartup, L"开机启动"}},
-                                                 [this](int id) { RunMenuCommand(id); });
+    pmtaskbar = NewMenu(TaskbarMenuRows);
+    popmenuSetting = NewMenu(SettingMenuRows);
     Ports().Application->SetMessageHook(
         [this](const TQueuedMessage& message, bool& handled) { ApplicationEvents1Message(message, handled); });
     RunHandler([this] { FormCreate(); });
@@ -119,42 +140,20 @@ void TFormMain::BuildTitleBar()
     infos.Events.DblClick = maxOnTitle;
     imgInfos = FWindow->AddPicture(infos);
 
-    const auto link = [&](TRightAnchor anchor, int w, int h, const char* resource, std::function<void()> click) {
+    for (const TRightAnchored& row : TitleBarRightAnchored) {
         TPictureParams params;
-        params.Bounds = TRect::FromSize(width - anchor.Distance, anchor.Top, w, h);
-        params.Resource = resource;
-        params.Events.Click = std::move(click);
-        return FWindow->AddPicture(params);
-    };
-    imgService = link(ServiceAnchor, 54, 19, "LinkServiceImage", [this] { imgServiceClick(); });
-    imgPay = link(PayAnchor, 59, 19, "LinkPayImage", [this] { imgPayClick(); });
-    imgHomePage = link(HomePageAnchor, 53, 19, "LinkHomePageImage", [this] { imgHomePageClick(); });
-    imgBbs = link(BbsAnchor, 57, 19, "LinkBbsImage", [this] { imgBbsClick(); });
-    imgSetting = link(SettingAnchor, 57, 19, "LinkSettingImage", [this] { imgSettingClick(); });
-
-    // The three window buttons show their pressed picture while any mouse button
-    // is held on them.
-    const auto windowButton = [&](IPicture* TFormMain::*target, TRightAnchor anchor, int w, int h, bool autoSize,
-                                  const char* up, const char* down, std::function<void()> click) {
-        TPictureParams params;
-        params.Bounds = TRect::FromSize(width - anchor.Distance, anchor.Top, w, h);
-        params.Resource = up;
-        params.AutoSize = autoSize;
-        params.Events.Click = std::move(click);
-        params.Events.MouseDown = [this, target, name = std::string(down)](TMouseButton) {
-            (this->*target)->SetPicture(name);
-        };
-        params.Events.MouseUp = [this, target, name = std::string(up)](TMouseButton) {
-            (this->*target)->SetPicture(name);
-        };
-        this->*target = FWindow->AddPicture(params);
-    };
-    windowButton(&TFormMain::imgMin, MinAnchor, 27, 24, true, "MinUpImage", "MinDownImage",
-                 [this] { imgMinClick(); });
-    windowButton(&TFormMain::imgMax, MaxAnchor, 28, 24, true, "MaxUpImage", "MaxDownImage",
-                 [this] { imgMaxClick(); });
-    windowButton(&TFormMain::imgClose, CloseAnchor, 34, 26, false, "CloseUpImage", "CloseDownImage",
-                 [this] { imgCloseClick(); });
+        params.Bounds = TRect::FromSize(width - row.Distance, row.Top, row.Width, row.Height);
+        params.Resource = row.Picture;
+        params.AutoSize = row.AutoSize;
+        params.Events.Click = [this, click = row.Click] { (this->*click)(); };
+        if (row.PressedPicture) {
+            params.Events.MouseDown = [this, &row](TMouseButton) {
+                (this->*row.Member)->SetPicture(row.PressedPicture);
+            };
+            params.Events.MouseUp = [this, &row](TMouseButton) { (this->*row.Member)->SetPicture(row.Picture); };
+        }
+        this->*row.Member = FWindow->AddPicture(params);
+    }
 }
 
 void TFormMain::FormCreate()
@@ -203,18 +202,11 @@ void TFormMain::PlaceRightAnchored()
 {
     const int width = FWindow->ClientSize().Width;
     imgTitleLeft->SetBounds(TRect::FromSize(0, 0, width, TitleHeight));
-    const auto place = [width](IPicture* picture, TRightAnchor anchor) {
+    for (const TRightAnchored& row : TitleBarRightAnchored) {
+        IPicture* picture = this->*row.Member;
         const TRect bounds = picture->Bounds();
-        picture->SetBounds(TRect::FromSize(width - anchor.Distance, anchor.Top, bounds.Width(), bounds.Height()));
-    };
-    place(imgService, ServiceAnchor);
-    place(imgPay, PayAnchor);
-    place(imgHomePage, HomePageAnchor);
-    place(imgBbs, BbsAnchor);
-    place(imgSetting, SettingAnchor);
-    place(imgMin, MinAnchor);
-    place(imgMax, MaxAnchor);
-    place(imgClose, CloseAnchor);
+        picture->SetBounds(TRect::FromSize(width - row.Distance, row.Top, bounds.Width(), bounds.Height()));
+    }
 }
 
 void TFormMain::CentreInfos()
@@ -361,15 +353,11 @@ void TFormMain::mniStartupClick()
 void TFormMain::RunMenuCommand(int id)
 {
     try {
-        switch (id) {
-        case N1: N1Click(); break;
-        case N2: N2Click(); break;
-        case mitemFresh: mitemFreshClick(); break;
-        case mitemClearCache: mitemClearCacheClick(); break;
-        case test1: test1Click(); break;
-        case mniStartup: mniStartupClick(); break;
-        default: break;
-        }
+        const std::span<const TMenuRow> menus[] = {TaskbarMenuRows, SettingMenuRows};
+        for (const std::span<const TMenuRow> rows : menus)
+            for (const TMenuRow& row : rows)
+                if (row.Id == id)
+                    return (this->*row.Choose)();
     } catch (const std::exception& error) {
         Ports().Dialogs->ShowError(FromUtf8(error.what()));
     }

@@ -3,6 +3,7 @@
 // when the page asks for it, and on closing brings the server list back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,6 +84,35 @@ public:
     void OnPostedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
 
 private:
+    // A picture of the title bar held at a fixed distance from the bar's right
+    // edge. Window buttons name a pressed picture, shown while any mouse button
+    // is held on them; links name none.
+    struct TRightAnchored {
+        IPicture* TFormMain::*Member;
+        int Distance; // from the bar's right edge to the picture's left edge
+        int Top;
+        int Width;
+        int Height;
+        const char* Picture;
+        const char* PressedPicture = nullptr;
+        bool AutoSize = false;
+        void (TFormMain::*Click)();
+    };
+    static const TRightAnchored TitleBarRightAnchored[];
+
+    // One row of a popup menu: the item as it is made and what choosing it does.
+    struct TMenuRow {
+        int Id;
+        const wchar_t* Caption;
+        void (TFormMain::*Choose)();
+        bool Visible = true;
+        bool Checked = false;
+    };
+    static const TMenuRow TaskbarMenuRows[];
+    static const TMenuRow SettingMenuRows[];
+    template <std::size_t N>
+    std::unique_ptr<IPopupMenu> NewMenu(const TMenuRow (&rows)[N]);
+
     void BuildTitleBar();
     void PlaceRightAnchored();
     void CentreInfos();
