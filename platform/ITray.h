@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/WinConst.h"
+
 class IWindow;
 
 struct TTrayIconRecord {
     std::uint32_t Id = 0;
-    std::uint32_t Flags = 7;                  // NIF_MESSAGE | NIF_ICON | NIF_TIP
+    std::uint32_t Flags = WinConst::NifMessage | WinConst::NifIcon | WinConst::NifTip;
     std::uint32_t CallbackMessage = 0;        // WM_TRAYICON
     std::wstring Tip;
 };

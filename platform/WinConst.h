@@ -46,6 +46,15 @@ inline constexpr int HtRight = 11;
 inline constexpr int HtBottom = 15;
 inline constexpr int HtBottomRight = 17;
 
+// Edges named by the low bits of SC_SIZE (WMSZ_*)
+inline constexpr std::uint32_t WmszRight = 2;
+inline constexpr std::uint32_t WmszBottom = 6;
+
+// Tray-icon record flags (NIF_*)
+inline constexpr std::uint32_t NifMessage = 0x1;
+inline constexpr std::uint32_t NifIcon = 0x2;
+inline constexpr std::uint32_t NifTip = 0x4;
+
 // Virtual keys
 inline constexpr std::uint32_t VkBack = 8;
 inline constexpr std::uint32_t VkTab = 9;

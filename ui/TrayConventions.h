@@ -11,7 +11,7 @@ inline TTrayIconRecord MakeTrayIconRecord()
 {
     TTrayIconRecord record;
     record.Id = 0;
-    record.Flags = 7;
+    record.Flags = WinConst::NifMessage | WinConst::NifIcon | WinConst::NifTip;
     record.CallbackMessage = WM_TRAYICON;
     record.Tip = L"单击左键或右键";
     return record;
@@ -20,11 +20,11 @@ inline TTrayIconRecord MakeTrayIconRecord()
 // Extended style going into the tray: a tool window without a taskbar button.
 inline std::uint32_t IntoTrayExStyle(std::uint32_t old)
 {
-    return (old | WinConst::WsExToolWindow) & 0xFFFBFFFFu;
+    return (old | WinConst::WsExToolWindow) & ~WinConst::WsExAppWindow;
 }
 
 // Extended style coming out of the tray: an application window with its button.
 inline std::uint32_t OutOfTrayExStyle(std::uint32_t old)
 {
-    return (old | WinConst::WsExAppWindow) & 0xFFFFFF7Fu;
+    return (old | WinConst::WsExAppWindow) & ~WinConst::WsExToolWindow;
 }

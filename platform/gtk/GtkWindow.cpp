@@ -497,11 +497,11 @@ void TGtkWindow::DefaultSysCommand(std::uint32_t wParam, std::uint32_t)
         StartMoveOrResize(true, GDK_WINDOW_EDGE_SOUTH_EAST);
         break;
     case WinConst::ScSize: {
-        // The low bits name the edge (WMSZ_*): 2 right, 6 bottom, 8 bottom-right.
+        // The low bits name the edge; anything else drags the bottom-right corner.
         const std::uint32_t side = wParam & 0xF;
-        StartMoveOrResize(false, side == 2   ? GDK_WINDOW_EDGE_EAST
-                                 : side == 6 ? GDK_WINDOW_EDGE_SOUTH
-                                             : GDK_WINDOW_EDGE_SOUTH_EAST);
+        StartMoveOrResize(false, side == WinConst::WmszRight    ? GDK_WINDOW_EDGE_EAST
+                                 : side == WinConst::WmszBottom ? GDK_WINDOW_EDGE_SOUTH
+                                                                : GDK_WINDOW_EDGE_SOUTH_EAST);
         break;
     }
     case WinConst::ScMinimize:

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/WinConst.h"
 #include "platform/win32/AppIcon.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr UINT WmTrayIcon = WM_USER + 206;
 #ifndef WM_DPICHANGED
 constexpr UINT WM_DPICHANGED = 0x02E0;
 #endif
@@ -208,7 +208,7 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     default:
-        if (message == WmTrayIcon) {
+        if (message == WM_TRAYICON) {
             FEvents.OnTrayIcon(static_cast<std::uint32_t>(lParam));
             return 0;
         }
