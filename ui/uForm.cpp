@@ -1,8 +1,6 @@
 #include "ui/uForm.h"
 
-#include <exception>
-
-#include "common/TextUtf8.h"
+#include "common/EventNet.h"
 #include "platform/IDialogs.h"
 #include "platform/ITray.h"
 #include "platform/IWindow.h"
@@ -17,11 +15,7 @@ TForm::~TForm() = default;
 
 void TForm::RunHandler(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        Ports().Dialogs->ShowError(FromUtf8(error.what()));
-    }
+    TEventNet(*Ports().Dialogs).Run(handler);
 }
 
 void TForm::OnSysCommand(std::uint32_t wParam, std::uint32_t lParam)

@@ -24,7 +24,8 @@ protected:
     ~TForm() override;
 
     // Runs a handler the framework's way: an error ends the handler, is shown
-    // in the default error box, and the window lives on.
+    // in the default error box, and the window lives on (the same net that
+    // every native event passes through in the backends).
     void RunHandler(const std::function<void()>& handler);
 
     const TPorts& Ports() const { return FContext.Ports; }

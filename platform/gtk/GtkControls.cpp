@@ -16,17 +16,15 @@ TMouseButton ButtonOf(guint button)
     }
 }
 
-void Fire(const std::function<void()>& handler)
-{
-    if (handler) handler();
-}
-
-void Fire(const std::function<void(TMouseButton)>& handler, TMouseButton button)
-{
-    if (handler) handler(button);
-}
-
 } // namespace
+
+template <typename... Args>
+void TGtkControl::Fire(const std::function<void(Args...)>& handler, Args... args) const
+{
+    if (handler) {
+        FHost.Net().Run([&] { handler(args...); });
+    }
+}
 
 TGtkControl::TGtkControl(IGtkControlHost& host, const TControlEvents& events, TCursor cursor, bool enabled)
     : FHost(host), FArea(TGObjectPtr<GtkWidget>::Share(gtk_drawing_area_new())), FEvents(events), FCursor(cursor)
@@ -86,14 +84,14 @@ gboolean TGtkControl::PressThunk(GtkWidget*, GdkEventButton* event, gpointer dat
     if (event->type == GDK_2BUTTON_PRESS) {
         if (event->button == 1) {
             self->FDoubleClicked = true;
-            Fire(self->FEvents.DblClick);
+            self->Fire(self->FEvents.DblClick);
         }
         return TRUE;
     }
     if (event->type != GDK_BUTTON_PRESS) return TRUE;
     self->FPressedButton = static_cast<int>(event->button);
     self->FDoubleClicked = false;
-    Fire(self->FEvents.MouseDown, ButtonOf(event->button));
+    self->Fire(self->FEvents.MouseDown, ButtonOf(event->button));
     return TRUE;
 }
 
@@ -106,8 +104,8 @@ gboolean TGtkControl::ReleaseThunk(GtkWidget* widget, GdkEventButton* event, gpo
                         event->y < gtk_widget_get_allocated_height(widget);
     // A click is a left press and release on the control; the second release
     // of a double click is no click of its own.
-    if (event->button == 1 && pressedHere && inside && !self->FDoubleClicked) Fire(self->FEvents.Click);
-    Fire(self->FEvents.MouseUp, ButtonOf(event->button));
+    if (event->button == 1 && pressedHere && inside && !self->FDoubleClicked) self->Fire(self->FEvents.Click);
+    self->Fire(self->FEvents.MouseUp, ButtonOf(event->button));
     return TRUE;
 }
 
@@ -116,7 +114,7 @@ gboolean TGtkControl::CrossingThunk(GtkWidget*, GdkEventCrossing* event, gpointe
     auto* self = static_cast<TGtkControl*>(data);
     // Crossings into or out of a child window of the control are no enter or leave.
     if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
-    Fire(event->type == GDK_ENTER_NOTIFY ? self->FEvents.MouseEnter : self->FEvents.MouseLeave);
+    self->Fire(event->type == GDK_ENTER_NOTIFY ? self->FEvents.MouseEnter : self->FEvents.MouseLeave);
     return FALSE;
 }
 

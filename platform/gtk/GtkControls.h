@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "common/EventNet.h"
 #include "platform/IWindow.h"
 #include "platform/gtk/GObjectOwner.h"
 
@@ -17,6 +18,8 @@ public:
     virtual void PlaceChild(GtkWidget* child, const TRect& bounds) = 0;
     // A child changed its bounds or visibility (the input shape follows).
     virtual void ChildrenChanged() = 0;
+    // The window's net, which the controls' events pass through.
+    virtual const TEventNet& Net() const = 0;
 };
 
 // Common part: one drawing area with mouse events.
@@ -42,6 +45,8 @@ private:
     static gboolean ReleaseThunk(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean CrossingThunk(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
     static void RealizeThunk(GtkWidget* widget, gpointer self);
+    template <typename... Args>
+    void Fire(const std::function<void(Args...)>& handler, Args... args) const;
 
     IGtkControlHost& FHost;
     TGObjectPtr<GtkWidget> FArea;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/EventNet.h"
 #include "platform/IApplication.h"
 #include "platform/gtk/GtkProgressWindow.h"
 #include "platform/gtk/GtkText.h"
@@ -71,5 +72,7 @@ void TGtkDialogs::ShowError(const std::wstring& text)
 
 std::unique_ptr<IProgressWindow> TGtkDialogs::ShowProgress(const TProgressParams& params)
 {
-    return ShowGtkProgressWindow(params);
+    TProgressParams guarded = params;
+    guarded.Cancel = TEventNet(*this).Wrap(params.Cancel);
+    return ShowGtkProgressWindow(guarded);
 }

@@ -6,8 +6,8 @@ namespace {
 constexpr const char* ItemIdKey = "zv-item-id";
 }
 
-TGtkPopupMenu::TGtkPopupMenu(std::vector<TMenuItem> items, std::function<void(int id)> onCommand)
-    : FItems(std::move(items)), FOnCommand(std::move(onCommand))
+TGtkPopupMenu::TGtkPopupMenu(std::vector<TMenuItem> items, std::function<void(int id)> onCommand, TEventNet net)
+    : FItems(std::move(items)), FOnCommand(std::move(onCommand)), FNet(net)
 {
 }
 
@@ -58,7 +58,7 @@ void TGtkPopupMenu::ActivateThunk(GtkMenuItem* item, gpointer data)
     // The command runs once the menu has closed, from the main loop.
     auto alive = std::weak_ptr<bool>(self->FAlive);
     PostToMainLoop([self, alive, id] {
-        if (!alive.expired() && self->FOnCommand) self->FOnCommand(id);
+        if (!alive.expired() && self->FOnCommand) self->FNet.Run([self, id] { self->FOnCommand(id); });
     });
 }
 
@@ -104,5 +104,5 @@ void TGtkPopupMenu::Popup(TPoint screen)
 std::unique_ptr<IPopupMenu> TGtkMenuFactory::NewPopupMenu(IWindow&, std::vector<TMenuItem> items,
                                                           std::function<void(int id)> onCommand)
 {
-    return std::make_unique<TGtkPopupMenu>(std::move(items), std::move(onCommand));
+    return std::make_unique<TGtkPopupMenu>(std::move(items), std::move(onCommand), FNet);
 }

@@ -3,12 +3,13 @@
 
 #include <gtk/gtk.h>
 
+#include "common/EventNet.h"
 #include "platform/IMenu.h"
 #include "platform/gtk/GObjectOwner.h"
 
 class TGtkPopupMenu final : public IPopupMenu {
 public:
-    TGtkPopupMenu(std::vector<TMenuItem> items, std::function<void(int id)> onCommand);
+    TGtkPopupMenu(std::vector<TMenuItem> items, std::function<void(int id)> onCommand, TEventNet net);
     ~TGtkPopupMenu() override;
 
     void SetVisible(int id, bool visible) override;
@@ -24,12 +25,17 @@ private:
 
     std::vector<TMenuItem> FItems;
     std::function<void(int id)> FOnCommand;
+    TEventNet FNet;
     TGObjectPtr<GtkWidget> FMenu;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TGtkMenuFactory final : public IMenuFactory {
 public:
+    explicit TGtkMenuFactory(TEventNet net) : FNet(net) {}
     std::unique_ptr<IPopupMenu> NewPopupMenu(IWindow& owner, std::vector<TMenuItem> items,
                                              std::function<void(int id)> onCommand) override;
+
+private:
+    TEventNet FNet;
 };

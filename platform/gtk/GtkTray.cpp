@@ -16,9 +16,10 @@ struct TGtkTray::TIcon {
     TGObjectPtr<GtkStatusIcon> Icon;
     TGtkWindow* Owner;
     std::weak_ptr<bool> OwnerAlive;
+    TEventNet Net;
 };
 
-TGtkTray::TGtkTray(TPictureStore& pictures) : FPictures(pictures) {}
+TGtkTray::TGtkTray(TPictureStore& pictures, TEventNet net) : FPictures(pictures), FNet(net) {}
 
 TGtkTray::~TGtkTray()
 {
@@ -33,8 +34,12 @@ gboolean TGtkTray::PressThunk(GObject*, GdkEventButton* event, gpointer data)
     auto* icon = static_cast<TIcon*>(data);
     // A double click acts on its first press only.
     if (event->type != GDK_BUTTON_PRESS || icon->OwnerAlive.expired()) return TRUE;
-    if (event->button == 1) icon->Owner->Events().OnTrayIcon(WinConst::TrayLeftDown);
-    else if (event->button == 3) icon->Owner->Events().OnTrayIcon(WinConst::TrayRightDown);
+    const std::uint32_t press = event->button == 1   ? WinConst::TrayLeftDown
+                                : event->button == 3 ? WinConst::TrayRightDown
+                                                     : 0;
+    if (press != 0) {
+        icon->Net.Run([icon, press] { icon->Owner->Events().OnTrayIcon(press); });
+    }
     return TRUE;
 }
 
@@ -47,7 +52,7 @@ bool TGtkTray::Add(IWindow& owner, const TTrayIconRecord& record)
     TGObjectPtr<GdkPixbuf> picture = FPictures.Find("AppIconImage");
     GtkStatusIcon* status = picture ? gtk_status_icon_new_from_pixbuf(picture.get())
                                     : gtk_status_icon_new_from_icon_name("applications-games");
-    auto icon = std::make_unique<TIcon>(TIcon{TGObjectPtr<GtkStatusIcon>(status), window, window->AliveToken()});
+    auto icon = std::make_unique<TIcon>(TIcon{TGObjectPtr<GtkStatusIcon>(status), window, window->AliveToken(), FNet});
     const std::string tip = ToUtf8(record.Tip);
     gtk_status_icon_set_tooltip_text(status, tip.c_str());
     gtk_status_icon_set_title(status, tip.c_str());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/EventNet.h"
 #include "platform/ITray.h"
 #include "platform/IWindow.h"
 #include "platform/gtk/GObjectOwner.h"
@@ -15,7 +16,7 @@ class TPictureStore;
 
 class TGtkTray final : public ITray {
 public:
-    explicit TGtkTray(TPictureStore& pictures);
+    TGtkTray(TPictureStore& pictures, TEventNet net);
     ~TGtkTray() override;
 
     bool Add(IWindow& owner, const TTrayIconRecord& record) override;
@@ -27,5 +28,6 @@ private:
     static gboolean PressThunk(GObject* icon, GdkEventButton* event, gpointer data);
 
     TPictureStore& FPictures;
+    TEventNet FNet;
     std::map<std::pair<TNativeHandle, std::uint32_t>, std::unique_ptr<TIcon>> FIcons;
 };

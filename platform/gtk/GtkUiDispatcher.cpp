@@ -37,7 +37,7 @@ void TGtkUiDispatcher::Synchronize(const std::function<void()>& step)
 
 void TGtkUiDispatcher::Post(std::function<void()> step)
 {
-    PostToMainLoop(std::move(step));
+    PostToMainLoop(FNet.Wrap(std::move(step)));
 }
 
 void TGtkUiDispatcher::RunWhilePumping(const std::function<void()>& work)

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "common/EventNet.h"
+
 #include "platform/Ports.h"
 #include "platform/gtk/GtkApplication.h"
 #include "platform/gtk/GtkDialogs.h"
@@ -16,13 +18,15 @@
 
 struct TGtkUiPorts::TParts {
     explicit TParts(const IResources& resources)
-        : Pictures(resources), Dialogs(Application), Windows(Pictures, Screen), Tray(Pictures), Browsers(Application)
+        : Pictures(resources), Dialogs(Application), Net(Dialogs), Windows(Pictures, Screen, Net), Menus(Net),
+          Tray(Pictures, Net), Dispatcher(Net), Browsers(Application, Net)
     {
     }
     TPictureStore Pictures;
     TGtkApplication Application;
     TGtkScreen Screen;
     TGtkDialogs Dialogs;
+    TEventNet Net;   // every event of these ports enters the logic through it
     TGtkWindowFactory Windows;
     TGtkMenuFactory Menus;
     TGtkTray Tray;

@@ -60,8 +60,8 @@ struct TGtkWindow::TTimer {
 };
 
 TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPictureStore& pictures,
-                       const IScreen& screen)
-    : FEvents(events), FPictures(pictures), FScreen(screen), FCaption(params.Caption), FBounds(params.Bounds),
+                       const IScreen& screen, TEventNet net)
+    : FEvents(events), FNet(net), FPictures(pictures), FScreen(screen), FCaption(params.Caption), FBounds(params.Bounds),
       FRestoreBounds(params.Bounds), FStyle(params.Style), FExStyle(params.ExStyle), FColor(params.Color),
       FColorKey(params.ColorKeyTransparent)
 {
@@ -147,9 +147,15 @@ void TGtkWindow::ApplyBounds(const TRect& bounds, bool notify)
         gtk_window_resize(GTK_WINDOW(FWindow.get()), std::max(1, bounds.Width()), std::max(1, bounds.Height()));
     }
     if (!notify) return;
+    BoundsChanged(old, bounds);
+}
+
+void TGtkWindow::BoundsChanged(const TRect& old, const TRect& now)
+{
     auto alive = std::weak_ptr<bool>(FAlive);
-    if (old.TopLeft() != bounds.TopLeft()) FEvents.OnMove();
-    if (!alive.expired() && (old.Width() != bounds.Width() || old.Height() != bounds.Height())) FEvents.OnResize();
+    if (old.TopLeft() != now.TopLeft()) FNet.Run([this] { FEvents.OnMove(); });
+    if (!alive.expired() && (old.Width() != now.Width() || old.Height() != now.Height()))
+        FNet.Run([this] { FEvents.OnResize(); });
 }
 
 void TGtkWindow::SetBounds(const TRect& bounds)
@@ -275,7 +281,7 @@ void TGtkWindow::SetState(TWindowState state)
     if (state == TWindowState::Maximized) {
         if (previous == TWindowState::Normal) FRestoreBounds = FBounds;
         TMinMaxInfo info{FScreen.ScreenSize(), {0, 0}};
-        FEvents.OnGetMinMaxInfo(info);
+        FNet.Run([&] { FEvents.OnGetMinMaxInfo(info); });
         FState = TWindowState::Maximized;
         ApplyBounds(TRect::FromSize(info.MaxPosition.X, info.MaxPosition.Y, info.MaxSize.Width, info.MaxSize.Height),
                     true);
@@ -523,7 +529,8 @@ void TGtkWindow::DefaultSysCommand(std::uint32_t wParam, std::uint32_t)
 
 void TGtkWindow::SendSysCommand(std::uint32_t wParam, std::uint32_t lParam)
 {
-    FEvents.OnSysCommand(wParam, lParam);
+    // Delivered as the window's own event, like one the window system sends.
+    FNet.Run([&] { FEvents.OnSysCommand(wParam, lParam); });
 }
 
 gboolean TGtkWindow::PressThunk(GtkWidget*, GdkEventButton* event, gpointer data)
@@ -531,7 +538,9 @@ gboolean TGtkWindow::PressThunk(GtkWidget*, GdkEventButton* event, gpointer data
     auto* self = static_cast<TGtkWindow*>(data);
     if (event->type != GDK_BUTTON_PRESS) return TRUE;
     const TPoint screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
-    switch (self->FEvents.OnHitTest(screen, WinConst::HtClient)) {
+    const int hit = self->FNet.Answer([&] { return self->FEvents.OnHitTest(screen, WinConst::HtClient); },
+                                      WinConst::HtClient);
+    switch (hit) {
     case WinConst::HtRight:
         self->StartMoveOrResize(false, GDK_WINDOW_EDGE_EAST);
         return TRUE;
@@ -547,7 +556,8 @@ gboolean TGtkWindow::PressThunk(GtkWidget*, GdkEventButton* event, gpointer data
     const TMouseButton button = event->button == 3   ? TMouseButton::Right
                                 : event->button == 2 ? TMouseButton::Middle
                                                      : TMouseButton::Left;
-    self->FEvents.OnMouseDown(button, {screen.X - self->FBounds.Left, screen.Y - self->FBounds.Top});
+    const TPoint client{screen.X - self->FBounds.Left, screen.Y - self->FBounds.Top};
+    self->FNet.Run([&] { self->FEvents.OnMouseDown(button, client); });
     return TRUE;
 }
 
@@ -568,9 +578,7 @@ gboolean TGtkWindow::ConfigureThunk(GtkWidget*, GdkEventConfigure* event, gpoint
     if (self->FState == TWindowState::Minimized) return FALSE;
     const TRect old = self->FBounds;
     self->FBounds = now;
-    auto alive = std::weak_ptr<bool>(self->FAlive);
-    if (old.TopLeft() != now.TopLeft()) self->FEvents.OnMove();
-    if (!alive.expired() && (old.Width() != now.Width() || old.Height() != now.Height())) self->FEvents.OnResize();
+    self->BoundsChanged(old, now);
     return FALSE;
 }
 
@@ -600,7 +608,7 @@ gboolean TGtkWindow::TimerThunk(gpointer data)
     const std::uintptr_t id = timer->Id;
     const guint source = g_source_get_id(g_main_current_source());
     auto alive = std::weak_ptr<bool>(self->FAlive);
-    self->FEvents.OnTimer(id);
+    self->FNet.Run([self, id] { self->FEvents.OnTimer(id); });
     if (alive.expired()) return G_SOURCE_REMOVE;
     auto found = self->FTimers.find(id);
     return found != self->FTimers.end() && found->second == source ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
@@ -636,7 +644,7 @@ void TGtkWindow::PostToSelf(std::uint32_t message, std::uint32_t wParam, std::ui
     auto alive = std::weak_ptr<bool>(FAlive);
     PostToMainLoop([this, alive, message, wParam, lParam] {
         if (alive.expired() || !FWindow) return;
-        FEvents.OnPostedMessage(message, wParam, lParam);
+        FNet.Run([&] { FEvents.OnPostedMessage(message, wParam, lParam); });
     });
 }
 
@@ -644,8 +652,9 @@ void TGtkWindow::Close()
 {
     if (!FWindow) return;
     auto alive = std::weak_ptr<bool>(FAlive);
-    FEvents.OnClose();
-    if (alive.expired()) return;
+    // An error in the close handler keeps the window, as a refused close would.
+    const bool closing = FNet.Answer([this] { FEvents.OnClose(); return true; }, false);
+    if (alive.expired() || !closing) return;
     DestroyNative();
 }
 
@@ -655,5 +664,5 @@ std::unique_ptr<IWindow> TGtkWindowFactory::NewWindow(const TWindowParams& param
         const char* name = g_getenv("DISPLAY");
         throw std::runtime_error(std::string("cannot open display: ") + (name ? name : ""));
     }
-    return std::make_unique<TGtkWindow>(params, events, FPictures, FScreen);
+    return std::make_unique<TGtkWindow>(params, events, FPictures, FScreen, FNet);
 }

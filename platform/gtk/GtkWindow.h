@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/EventNet.h"
 #include "platform/IWindow.h"
 #include "platform/gtk/GObjectOwner.h"
 #include "platform/gtk/GtkControls.h"
@@ -16,7 +17,8 @@ class IScreen;
 
 class TGtkWindow final : public IWindow, private IGtkControlHost {
 public:
-    TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPictureStore& pictures, const IScreen& screen);
+    TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPictureStore& pictures, const IScreen& screen,
+               TEventNet net);
     ~TGtkWindow() override;
 
     // The backend's own view of the window.
@@ -74,8 +76,11 @@ private:
     // IGtkControlHost
     void PlaceChild(GtkWidget* child, const TRect& bounds) override;
     void ChildrenChanged() override;
+    const TEventNet& Net() const override { return FNet; }
 
     void ApplyBounds(const TRect& bounds, bool notify);
+    // Tells the logic that the window moved or changed its size.
+    void BoundsChanged(const TRect& old, const TRect& now);
     void ShowNative(bool activate);
     void MapNative();
     void ApplyShape();
@@ -96,6 +101,7 @@ private:
     bool WantsRgba() const;
 
     IWindowEvents& FEvents;
+    TEventNet FNet;
     TPictureStore& FPictures;
     const IScreen& FScreen;
     TGObjectPtr<GtkWidget> FWindow;
@@ -138,10 +144,14 @@ private:
 
 class TGtkWindowFactory final : public IWindowFactory {
 public:
-    TGtkWindowFactory(TPictureStore& pictures, const IScreen& screen) : FPictures(pictures), FScreen(screen) {}
+    TGtkWindowFactory(TPictureStore& pictures, const IScreen& screen, TEventNet net)
+        : FPictures(pictures), FScreen(screen), FNet(net)
+    {
+    }
     std::unique_ptr<IWindow> NewWindow(const TWindowParams& params, IWindowEvents& events) override;
 
 private:
     TPictureStore& FPictures;
     const IScreen& FScreen;
+    TEventNet FNet;
 };

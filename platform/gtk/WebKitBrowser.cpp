@@ -79,10 +79,10 @@ bool IsScriptIdentifier(const std::wstring& name)
 
 } // namespace
 
-TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TGtkWindow& parent,
-                               const TRect& bounds, const TBrowserSettings& settings,
+TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net,
+                               TGtkWindow& parent, const TRect& bounds, const TBrowserSettings& settings,
                                const TRenderingSettings& rendering, WebKitWebView* related)
-    : FSession(session), FApplication(application), FParent(&parent), FParentAlive(parent.AliveToken()),
+    : FSession(session), FApplication(application), FNet(net), FParent(&parent), FParentAlive(parent.AliveToken()),
       FSettings(settings)
 {
     FContent = TGObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
@@ -260,7 +260,7 @@ bool TWebKitBrowser::OfferInput(const TQueuedMessage& message)
     FPassToPage = false;
     FOfferedEvent = gtk_get_current_event();
     auto alive = std::weak_ptr<bool>(FAlive);
-    const bool handled = FApplication.OfferMessage(message);
+    const bool handled = FNet.Answer([&] { return FApplication.OfferMessage(message); }, false);
     if (alive.expired()) return handled;
     if (FOfferedEvent) gdk_event_free(const_cast<GdkEvent*>(FOfferedEvent));
     FOfferedEvent = nullptr;
@@ -345,13 +345,18 @@ struct TWebKitBrowser::TPendingNavigation {
 bool TWebKitBrowser::BeforeNavigate(const std::string& uri)
 {
     bool cancel = false;
-    if (auto handler = FEvents.BeforeNavigate2) handler(FromGtkText(uri.c_str()), cancel);
+    if (auto handler = FEvents.BeforeNavigate2) {
+        FNet.Run([&] { handler(FromGtkText(uri.c_str()), cancel); });
+    }
     return cancel;
 }
 
 void TWebKitBrowser::OpenNewWindow(const std::string& uri)
 {
-    DecideNewWindow(FEvents, FromGtkText(uri.c_str()), [](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); });
+    FNet.Run([&] {
+        DecideNewWindow(FEvents, FromGtkText(uri.c_str()),
+                        [](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); });
+    });
 }
 
 void TWebKitBrowser::Decide(TPendingNavigation& pending)
@@ -440,10 +445,14 @@ void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_COMMITTED) {
         self->PageCommitted(uri);
-        if (auto handler = self->FEvents.NavigateComplete2) handler(FromGtkText(uri));
+        if (auto handler = self->FEvents.NavigateComplete2) {
+            self->FNet.Run([&] { handler(FromGtkText(uri)); });
+        }
     } else if (event == WEBKIT_LOAD_FINISHED) {
         if (self->FSign) self->FSign->Hide();
-        if (auto handler = self->FEvents.DocumentComplete) handler(FromGtkText(uri));
+        if (auto handler = self->FEvents.DocumentComplete) {
+            self->FNet.Run([&] { handler(FromGtkText(uri)); });
+        }
     }
 }
 
@@ -462,7 +471,9 @@ gboolean TWebKitBrowser::LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
         return FALSE;
-    if (auto handler = self->FEvents.NavigateError) handler(FromGtkText(uri), error ? error->code : 0);
+    if (auto handler = self->FEvents.NavigateError) {
+        self->FNet.Run([&] { handler(FromGtkText(uri), error ? error->code : 0); });
+    }
     if (!self->FSettings.ShowLoadState || !uri) return FALSE;
     // Our own page in the engine's place, in the player's language.
     self->ShowFailurePage(uri, TPageFailure::LoadFailed);
@@ -502,7 +513,9 @@ void TWebKitBrowser::TitleThunk(GObject* object, GParamSpec*, gpointer data)
     auto* self = static_cast<TWebKitBrowser*>(data);
     const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(object));
     if (!title || !*title) return;
-    if (auto handler = self->FEvents.TitleChange) handler(FromGtkText(title));
+    if (auto handler = self->FEvents.TitleChange) {
+        self->FNet.Run([&] { handler(FromGtkText(title)); });
+    }
 }
 
 gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
@@ -513,7 +526,10 @@ gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, Gd
 
 // --- factory ----------------------------------------------------------------------------------------
 
-TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application) : FApplication(application) {}
+TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application, TEventNet net)
+    : FApplication(application), FNet(net)
+{
+}
 
 TWebKitBrowserFactory::~TWebKitBrowserFactory()
 {
@@ -557,7 +573,7 @@ std::unique_ptr<IBrowser> TWebKitBrowserFactory::NewBrowser(IWindow& parent, con
 {
     auto* window = dynamic_cast<TGtkWindow*>(&parent);
     if (!window) throw std::invalid_argument("a browser needs a window of this backend");
-    auto browser = std::make_unique<TWebKitBrowser>(Session(), FApplication, *window, bounds, settings,
+    auto browser = std::make_unique<TWebKitBrowser>(Session(), FApplication, FNet, *window, bounds, settings,
                                                     Rendering(settings.View),
                                                     FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr);
     if (!FRelated || FSpare) {

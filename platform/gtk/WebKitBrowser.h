@@ -10,6 +10,7 @@
 #include "browser/IBrowser.h"
 #include "browser/RestartLimit.h"
 #include "browser/StatusPages.h"
+#include "common/EventNet.h"
 #include "platform/gtk/GObjectOwner.h"
 #include "platform/gtk/LoadingSign.h"
 #include "platform/gtk/RightClicks.h"
@@ -20,8 +21,9 @@ class TWebKitSession;
 
 class TWebKitBrowser final : public IBrowser {
 public:
-    TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TGtkWindow& parent, const TRect& bounds,
-                   const TBrowserSettings& settings, const TRenderingSettings& rendering, WebKitWebView* related);
+    TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net, TGtkWindow& parent,
+                   const TRect& bounds, const TBrowserSettings& settings, const TRenderingSettings& rendering,
+                   WebKitWebView* related);
     ~TWebKitBrowser() override;
 
     WebKitWebView* View() const { return FView; }
@@ -75,6 +77,7 @@ private:
 
     TWebKitSession& FSession;
     TGtkApplication& FApplication;
+    TEventNet FNet;                              // the page's events reach the logic through it
     TGtkWindow* FParent;
     std::weak_ptr<bool> FParentAlive;
     TBrowserSettings FSettings;
@@ -95,7 +98,7 @@ private:
 
 class TWebKitBrowserFactory final : public IBrowserFactory {
 public:
-    explicit TWebKitBrowserFactory(TGtkApplication& application);
+    TWebKitBrowserFactory(TGtkApplication& application, TEventNet net);
     ~TWebKitBrowserFactory() override;
     std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
                                          const TBrowserSettings& settings) override;
@@ -107,6 +110,7 @@ private:
     TRenderingSettings Rendering(TViewKind view);
 
     TGtkApplication& FApplication;
+    TEventNet FNet;
     std::unique_ptr<TWebKitSession> FSession;   // made with the first browser
     gpointer FRelated = nullptr;                // a live view; later views share its web process (weak)
     TGObjectPtr<GtkWidget> FSpare;              // a view that starts the web process before the first browser

@@ -7,6 +7,7 @@
 
 #include "platform/win32/GdiPlusImage.h"
 #include "platform/win32/Win32Application.h"
+#include "common/EventNet.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Menu.h"
 #include "platform/win32/Win32Resources.h"
@@ -54,9 +55,10 @@ private:
     TGdiPlusSession FGdiPlus;
     TWin32Resources FResources;
     TWin32Application FApplication;
-    TWin32UiDispatcher FDispatcher{FApplication};
     TWin32Dialogs FDialogs{FApplication};
-    TWin32WindowFactory FWindows{FResources};
+    TEventNet FNet{FDialogs};   // every event of the windows and the dispatcher enters the logic through it
+    TWin32UiDispatcher FDispatcher{FApplication, FNet};
+    TWin32WindowFactory FWindows{FResources, FNet};
     TWin32MenuFactory FMenus{FDispatcher};
     TWin32Tray FTray;
     TWin32Screen FScreen;

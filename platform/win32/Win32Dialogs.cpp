@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/EventNet.h"
 #include "platform/IApplication.h"
 #include "platform/win32/Win32ProgressWindow.h"
 
@@ -52,5 +53,7 @@ void TWin32Dialogs::ShowError(const std::wstring& text)
 
 std::unique_ptr<IProgressWindow> TWin32Dialogs::ShowProgress(const TProgressParams& params)
 {
-    return ShowWin32ProgressWindow(params);
+    TProgressParams guarded = params;
+    guarded.Cancel = TEventNet(*this).Wrap(params.Cancel);
+    return ShowWin32ProgressWindow(guarded);
 }

@@ -14,8 +14,8 @@ constexpr wchar_t DispatcherClass[] = L"TZvDispatcher";
 
 } // namespace
 
-TWin32UiDispatcher::TWin32UiDispatcher(TWin32Application& application)
-    : FApplication(application), FGuiThread(GetCurrentThreadId())
+TWin32UiDispatcher::TWin32UiDispatcher(TWin32Application& application, TEventNet net)
+    : FApplication(application), FNet(net), FGuiThread(GetCurrentThreadId())
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -43,11 +43,11 @@ TWin32UiDispatcher::~TWin32UiDispatcher()
     SetWindowLongPtrW(FWindow.Get(), GWLP_USERDATA, 0);
 }
 
-LRESULT CALLBACK TWin32UiDispatcher::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TWin32UiDispatcher::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (message == WmRunQueued) {
         if (auto* self = reinterpret_cast<TWin32UiDispatcher*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
-            self->RunQueued();
+            self->FNet.Run([self] { self->RunQueued(); });
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -9,6 +9,7 @@
 #include <future>
 #include <mutex>
 
+#include "common/EventNet.h"
 #include "platform/IUiDispatcher.h"
 #include "platform/win32/Handles.h"
 
@@ -17,7 +18,7 @@ class TWin32Application;
 class TWin32UiDispatcher final : public IUiDispatcher {
 public:
     // Created on the GUI thread.
-    explicit TWin32UiDispatcher(TWin32Application& application);
+    TWin32UiDispatcher(TWin32Application& application, TEventNet net);
     ~TWin32UiDispatcher() override;
     TWin32UiDispatcher(const TWin32UiDispatcher&) = delete;
     TWin32UiDispatcher& operator=(const TWin32UiDispatcher&) = delete;
@@ -32,11 +33,12 @@ private:
         std::function<void()> Step;
         std::shared_ptr<std::promise<void>> Done; // set for Synchronize
     };
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void Enqueue(TQueuedStep step);
     void RunQueued();
 
     TWin32Application& FApplication;
+    TEventNet FNet;   // posted steps run through it
     DWORD FGuiThread;
     TWindowHandle FWindow;
     std::mutex FLock;

@@ -70,8 +70,8 @@ void RescaleChildren(HWND parent, int oldDpi, int newDpi)
 
 } // namespace
 
-TWin32Window::TWin32Window(const TWindowParams& params, IWindowEvents& events, IResources& resources)
-    : FEvents(events), FColor(params.Color), FColorKey(params.ColorKeyTransparent)
+TWin32Window::TWin32Window(const TWindowParams& params, IWindowEvents& events, IResources& resources, TEventNet net)
+    : FEvents(events), FNet(net), FColor(params.Color), FColorKey(params.ColorKeyTransparent)
 {
     const std::wstring className = RegisterFormClass(params.ClassName, &TWin32Window::WindowProc);
     // An owned window stays above its owner and hides with it; the desktop as
@@ -108,7 +108,7 @@ TWin32Window::~TWin32Window()
     }
 }
 
-LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
@@ -126,7 +126,8 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wPar
     }
     if (!self->FReady)
         return DefWindowProcW(window, message, wParam, lParam);
-    return self->HandleMessage(message, wParam, lParam);
+    // After an error the message counts as handled (a close that failed keeps the window).
+    return self->FNet.Answer([&] { return self->HandleMessage(message, wParam, lParam); }, LRESULT{0});
 }
 
 LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -463,5 +464,5 @@ ILabel* TWin32Window::AddLabel(const TLabelParams& params) { return FSurface->Ad
 
 std::unique_ptr<IWindow> TWin32WindowFactory::NewWindow(const TWindowParams& params, IWindowEvents& events)
 {
-    return std::make_unique<TWin32Window>(params, events, FResources);
+    return std::make_unique<TWin32Window>(params, events, FResources, FNet);
 }

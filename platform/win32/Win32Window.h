@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "common/EventNet.h"
 #include "platform/IResources.h"
 #include "platform/IWindow.h"
 #include "platform/win32/Win32Controls.h"
 
 class TWin32Window final : public IWindow {
 public:
-    TWin32Window(const TWindowParams& params, IWindowEvents& events, IResources& resources);
+    TWin32Window(const TWindowParams& params, IWindowEvents& events, IResources& resources, TEventNet net);
     ~TWin32Window() override;
     TWin32Window(const TWin32Window&) = delete;
     TWin32Window& operator=(const TWin32Window&) = delete;
@@ -54,7 +55,8 @@ public:
     ILabel* AddLabel(const TLabelParams& params) override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Every message of the window enters the logic here, through the net.
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleMouse(UINT message, LPARAM lParam);
     void Paint();
@@ -64,6 +66,7 @@ private:
     TPoint ScreenPoint(LPARAM lParam) const;
 
     IWindowEvents& FEvents;
+    TEventNet FNet;
     HWND FHandle = nullptr;
     bool FReady = false;                    // events flow once the constructor is done
     bool FVisible = false;                  // the framework's visible flag
@@ -79,9 +82,10 @@ private:
 
 class TWin32WindowFactory final : public IWindowFactory {
 public:
-    explicit TWin32WindowFactory(IResources& resources) : FResources(resources) {}
+    TWin32WindowFactory(IResources& resources, TEventNet net) : FResources(resources), FNet(net) {}
     std::unique_ptr<IWindow> NewWindow(const TWindowParams& params, IWindowEvents& events) override;
 
 private:
     IResources& FResources;
+    TEventNet FNet;
 };

@@ -57,7 +57,8 @@ protected:
 
     TGdiPlusSession GdiPlus;
     TTestPictures Pictures;
-    TWin32WindowFactory Factory{Pictures};
+    TFakeDialogs ErrorBoxes;
+    TWin32WindowFactory Factory{Pictures, TEventNet(ErrorBoxes)};
     TRecordingEvents Events;
     std::unique_ptr<IWindow> Window;
     std::vector<std::string> Log;

@@ -34,10 +34,11 @@ protected:
 
     TGdiPlusSession GdiPlus;
     TTestPictures Pictures;
-    TWin32WindowFactory Factory{Pictures};
+    TFakeDialogs ErrorBoxes;
+    TWin32WindowFactory Factory{Pictures, TEventNet(ErrorBoxes)};
     TRecordingEvents Events;
     TWin32Application Application;
-    TWin32UiDispatcher Dispatcher{Application};
+    TWin32UiDispatcher Dispatcher{Application, TEventNet(ErrorBoxes)};
 };
 
 TEST_F(Loop, RunShowsTheMainWindowFeedsTheHookAndEndsWhenTheWindowCloses)
@@ -107,7 +108,7 @@ TEST_F(Loop, WorkersSynchronizeWithTheGuiThreadWhileItPumpsForBlockingWork)
 
 TEST_F(Loop, AWorkerWaitingForAGoneGuiThreadIsReleased)
 {
-    auto dispatcher = std::make_unique<TWin32UiDispatcher>(Application);
+    auto dispatcher = std::make_unique<TWin32UiDispatcher>(Application, TEventNet(ErrorBoxes));
     std::atomic<bool> returned{false};
     std::atomic<bool> ran{false};
     std::thread worker([&] {

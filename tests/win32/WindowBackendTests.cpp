@@ -5,10 +5,14 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "WindowTestSupport.h"
 #include "platform/WinConst.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/GdiPlusImage.h"
+#include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32UiDispatcher.h"
 #include "platform/win32/Win32Window.h"
 
 namespace {
@@ -19,7 +23,8 @@ class WindowBackend : public ::testing::Test {
 protected:
     TGdiPlusSession GdiPlus;
     TTestPictures Pictures;
-    TWin32WindowFactory Factory{Pictures};
+    TFakeDialogs ErrorBoxes;
+    TWin32WindowFactory Factory{Pictures, TEventNet(ErrorBoxes)};
     TRecordingEvents Events;
 
     std::unique_ptr<IWindow> NewWindow(TRect bounds, std::uint32_t color = 0x204060)
@@ -155,6 +160,94 @@ TEST_F(WindowBackend, PostedMessagesAndTimersArriveFromTheQueue)
     Events.Log.clear();
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_FALSE(Events.Saw("timer " + std::to_string(id)));
+}
+
+// A handler that fails on its first run and counts the runs after it.
+struct TFailingOnce {
+    int Runs = 0;
+    void operator()()
+    {
+        if (Runs++ == 0)
+            throw std::runtime_error("处理失败: first run");
+    }
+};
+
+class TFailingWindowEvents final : public IWindowEvents {
+public:
+    explicit TFailingWindowEvents(TFailingOnce& handler) : FHandler(handler) {}
+    void OnTimer(std::uintptr_t) override { FHandler(); }
+    void OnPostedMessage(std::uint32_t, std::uint32_t, std::uint32_t) override { FHandler(); }
+    void OnMouseDown(TMouseButton, TPoint) override { FHandler(); }
+
+private:
+    TFailingOnce& FHandler;
+};
+
+// A left press (and release) posted to the window at a client point.
+void PressAt(const IWindow& window, TPoint client, bool release)
+{
+    HWND hwnd = reinterpret_cast<HWND>(window.Handle());
+    const POINT device = ZvScalePoint(client, ExpectedDpi());
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(device.x), static_cast<WORD>(device.y));
+    PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (release)
+        PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+// An error raised by a handler stops where the message enters the logic: it
+// is shown as the framework's error box shows a handler's error, and the same
+// messages keep arriving.
+TEST_F(WindowBackend, AHandlersErrorStopsWhereItsMessageEntersAndIsShown)
+{
+    struct TCase {
+        const char* Name;
+        void (*Deliver)(IWindow& window, IUiDispatcher& dispatcher, TFailingOnce& handler);
+    };
+    const TCase cases[] = {
+        {"timer", [](IWindow& window, IUiDispatcher&, TFailingOnce&) { window.SetTimer(7, 20); }},
+        {"posted message",
+         [](IWindow& window, IUiDispatcher&, TFailingOnce&) {
+             window.PostToSelf(1025, 0, 0);
+             window.PostToSelf(1025, 0, 0);
+         }},
+        {"press on the window's surface",
+         [](IWindow& window, IUiDispatcher&, TFailingOnce&) {
+             PressAt(window, {120, 60}, false);
+             PressAt(window, {120, 60}, false);
+         }},
+        {"click on a picture",
+         [](IWindow& window, IUiDispatcher&, TFailingOnce& handler) {
+             TPictureParams params;
+             params.Bounds = TRect::FromSize(10, 10, 60, 20);
+             params.Events.Click = [&handler] { handler(); };
+             window.AddPicture(params);
+             PressAt(window, {30, 20}, true);
+             PumpFor(std::chrono::milliseconds(50));
+             PressAt(window, {30, 20}, true);
+         }},
+        {"step posted to the GUI thread",
+         [](IWindow&, IUiDispatcher& dispatcher, TFailingOnce& handler) {
+             dispatcher.Post([&handler] { handler(); });
+             dispatcher.Post([&handler] { handler(); });
+         }},
+    };
+    TWin32Application application;
+    TWin32UiDispatcher dispatcher(application, TEventNet(ErrorBoxes));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ErrorBoxes.Errors.clear();
+        TFailingOnce handler;
+        TFailingWindowEvents events(handler);
+        TWindowParams params;
+        params.ClassName = L"TZvTestForm";
+        params.Bounds = TRect::FromSize(80, 70, 300, 150);
+        auto window = Factory.NewWindow(params, events);
+        window->RawShow(TRawShow::ShowNoActivate);
+        c.Deliver(*window, dispatcher, handler);
+        EXPECT_TRUE(PumpUntil([&] { return handler.Runs >= 2; })) << "runs: " << handler.Runs;
+        EXPECT_EQ(ErrorBoxes.Errors, (std::vector<std::wstring>{L"处理失败: first run"}));
+        window->KillTimer(7);
+    }
 }
 
 TEST_F(WindowBackend, FrameworkVisibilityRunsTheShowHandlerOnlyOnItsOwnShows)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/EventNet.h"
+#include "fakes/FakeServices.h"
 #include "platform/IResources.h"
 #include "platform/IWindow.h"
 #include "platform/win32/Handles.h"
