@@ -73,7 +73,9 @@ gboolean TGtkControl::DrawThunk(GtkWidget* widget, cairo_t* cr, gpointer self)
 
 void TGtkControl::RealizeThunk(GtkWidget* widget, gpointer self)
 {
-    if (static_cast<TGtkControl*>(self)->FCursor != TCursor::HandPoint) return;
+    if (static_cast<TGtkControl*>(self)->FCursor != TCursor::HandPoint) {
+        return;
+    }
     TGObjectPtr<GdkCursor> hand(gdk_cursor_new_from_name(gtk_widget_get_display(widget), "pointer"));
     gdk_window_set_cursor(gtk_widget_get_window(widget), hand.get());
 }
@@ -88,7 +90,9 @@ gboolean TGtkControl::PressThunk(GtkWidget*, GdkEventButton* event, gpointer dat
         }
         return TRUE;
     }
-    if (event->type != GDK_BUTTON_PRESS) return TRUE;
+    if (event->type != GDK_BUTTON_PRESS) {
+        return TRUE;
+    }
     self->FPressedButton = static_cast<int>(event->button);
     self->FDoubleClicked = false;
     self->Fire(self->FEvents.MouseDown, ButtonOf(event->button));
@@ -104,7 +108,9 @@ gboolean TGtkControl::ReleaseThunk(GtkWidget* widget, GdkEventButton* event, gpo
                         event->y < gtk_widget_get_allocated_height(widget);
     // A click is a left press and release on the control; the second release
     // of a double click is no click of its own.
-    if (event->button == 1 && pressedHere && inside && !self->FDoubleClicked) self->Fire(self->FEvents.Click);
+    if (event->button == 1 && pressedHere && inside && !self->FDoubleClicked) {
+        self->Fire(self->FEvents.Click);
+    }
     self->Fire(self->FEvents.MouseUp, ButtonOf(event->button));
     return TRUE;
 }
@@ -113,7 +119,9 @@ gboolean TGtkControl::CrossingThunk(GtkWidget*, GdkEventCrossing* event, gpointe
 {
     auto* self = static_cast<TGtkControl*>(data);
     // Crossings into or out of a child window of the control are no enter or leave.
-    if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+    if (event->detail == GDK_NOTIFY_INFERIOR) {
+        return FALSE;
+    }
     self->Fire(event->type == GDK_ENTER_NOTIFY ? self->FEvents.MouseEnter : self->FEvents.MouseLeave);
     return FALSE;
 }
@@ -126,9 +134,10 @@ TGtkPicture::TGtkPicture(IGtkControlHost& host, TPictureStore& pictures, const T
 {
     FPixbuf = params.Resource.empty() ? TGObjectPtr<GdkPixbuf>() : FPictures.Find(params.Resource);
     TRect bounds = params.Bounds;
-    if (FAutoSize && FPixbuf)
+    if (FAutoSize && FPixbuf) {
         bounds = TRect::FromSize(bounds.Left, bounds.Top, gdk_pixbuf_get_width(FPixbuf.get()),
                                  gdk_pixbuf_get_height(FPixbuf.get()));
+    }
     PlaceAt(bounds);
 }
 
@@ -136,18 +145,23 @@ void TGtkPicture::SetPicture(const std::string& resourceName)
 {
     FPixbuf = FPictures.Find(resourceName);
     TRect bounds = Bounds();
-    if (FAutoSize && FPixbuf)
+    if (FAutoSize && FPixbuf) {
         bounds = TRect::FromSize(bounds.Left, bounds.Top, gdk_pixbuf_get_width(FPixbuf.get()),
                                  gdk_pixbuf_get_height(FPixbuf.get()));
+    }
     PlaceAt(bounds);
 }
 
 void TGtkPicture::Paint(cairo_t* cr, int width, int height)
 {
-    if (!FPixbuf) return;
+    if (!FPixbuf) {
+        return;
+    }
     const int pw = gdk_pixbuf_get_width(FPixbuf.get());
     const int ph = gdk_pixbuf_get_height(FPixbuf.get());
-    if (FStretch && pw > 0 && ph > 0) cairo_scale(cr, double(width) / pw, double(height) / ph);
+    if (FStretch && pw > 0 && ph > 0) {
+        cairo_scale(cr, double(width) / pw, double(height) / ph);
+    }
     gdk_cairo_set_source_pixbuf(cr, FPixbuf.get(), 0, 0);
     cairo_paint(cr);
 }
@@ -194,7 +208,9 @@ void TGtkLabel::Relayout()
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout.get(), &width, &height);
-    if (FMaxWidth > 0) width = std::min(width, FMaxWidth);
+    if (FMaxWidth > 0) {
+        width = std::min(width, FMaxWidth);
+    }
     PlaceAt(TRect::FromSize(FPosition.X, FPosition.Y, width, height));
 }
 

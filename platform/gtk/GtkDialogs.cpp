@@ -28,8 +28,11 @@ GtkWindow* ActiveWindow()
 {
     GtkWindow* active = nullptr;
     GList* toplevels = gtk_window_list_toplevels();
-    for (GList* item = toplevels; item; item = item->next)
-        if (gtk_window_is_active(GTK_WINDOW(item->data))) active = GTK_WINDOW(item->data);
+    for (GList* item = toplevels; item; item = item->next) {
+        if (gtk_window_is_active(GTK_WINDOW(item->data))) {
+            active = GTK_WINDOW(item->data);
+        }
+    }
     g_list_free(toplevels);
     return active;
 }
@@ -50,13 +53,17 @@ TMsgResult TGtkDialogs::ShowMessageBox(const TMessageBoxParams& params)
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
-    if (twoButtons) gtk_dialog_add_button(GTK_DIALOG(dialog), "取消", GTK_RESPONSE_CANCEL);
+    if (twoButtons) {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), "取消", GTK_RESPONSE_CANCEL);
+    }
     gtk_dialog_set_default_response(GTK_DIALOG(dialog),
                                     twoButtons && params.DefaultButton == 2 ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     // Closing the box counts as its cancel button (or OK when it has only that).
-    if (response == GTK_RESPONSE_OK) return TMsgResult::Ok;
+    if (response == GTK_RESPONSE_OK) {
+        return TMsgResult::Ok;
+    }
     return twoButtons ? TMsgResult::Cancel : TMsgResult::Ok;
 }
 

@@ -13,14 +13,19 @@ TGtkPopupMenu::TGtkPopupMenu(std::vector<TMenuItem> items, std::function<void(in
 
 TGtkPopupMenu::~TGtkPopupMenu()
 {
-    FAlive.reset();
-    if (FMenu) gtk_widget_destroy(FMenu.get());
+    FLifetime.End();
+    if (FMenu) {
+        gtk_widget_destroy(FMenu.get());
+    }
 }
 
 TMenuItem* TGtkPopupMenu::Find(int id)
 {
-    for (TMenuItem& item : FItems)
-        if (item.Id == id) return &item;
+    for (TMenuItem& item : FItems) {
+        if (item.Id == id) {
+            return &item;
+        }
+    }
     return nullptr;
 }
 
@@ -31,12 +36,16 @@ const TMenuItem* TGtkPopupMenu::Find(int id) const
 
 void TGtkPopupMenu::SetVisible(int id, bool visible)
 {
-    if (TMenuItem* item = Find(id)) item->Visible = visible;
+    if (TMenuItem* item = Find(id)) {
+        item->Visible = visible;
+    }
 }
 
 void TGtkPopupMenu::SetChecked(int id, bool checked)
 {
-    if (TMenuItem* item = Find(id)) item->Checked = checked;
+    if (TMenuItem* item = Find(id)) {
+        item->Checked = checked;
+    }
 }
 
 bool TGtkPopupMenu::IsVisible(int id) const
@@ -56,19 +65,24 @@ void TGtkPopupMenu::ActivateThunk(GtkMenuItem* item, gpointer data)
     auto* self = static_cast<TGtkPopupMenu*>(data);
     const int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), ItemIdKey));
     // The command runs once the menu has closed, from the main loop.
-    auto alive = std::weak_ptr<bool>(self->FAlive);
-    PostToMainLoop([self, alive, id] {
-        if (!alive.expired() && self->FOnCommand) self->FNet.Run([self, id] { self->FOnCommand(id); });
+    PostToMainLoop([self, lifetime = self->FLifetime.Watch(), id] {
+        if (lifetime.Alive() && self->FOnCommand) {
+            self->FNet.Run([self, id] { self->FOnCommand(id); });
+        }
     });
 }
 
 void TGtkPopupMenu::Popup(TPoint screen)
 {
-    if (FMenu) gtk_widget_destroy(FMenu.get());
+    if (FMenu) {
+        gtk_widget_destroy(FMenu.get());
+    }
     FMenu = TGObjectPtr<GtkWidget>::Share(gtk_menu_new());
     GtkWidget* menu = FMenu.get();
     for (const TMenuItem& item : FItems) {
-        if (!item.Visible) continue;
+        if (!item.Visible) {
+            continue;
+        }
         const std::string caption = ToUtf8(item.Caption);
         GtkWidget* entry = nullptr;
         if (item.Checked) {

@@ -6,6 +6,7 @@
 #include "common/EventNet.h"
 #include "platform/IMenu.h"
 #include "platform/gtk/GObjectOwner.h"
+#include "platform/gtk/Lifetime.h"
 
 class TGtkPopupMenu final : public IPopupMenu {
 public:
@@ -27,7 +28,7 @@ private:
     std::function<void(int id)> FOnCommand;
     TEventNet FNet;
     TGObjectPtr<GtkWidget> FMenu;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifetime FLifetime;
 };
 
 class TGtkMenuFactory final : public IMenuFactory {

@@ -15,7 +15,7 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 struct TGtkTray::TIcon {
     TGObjectPtr<GtkStatusIcon> Icon;
     TGtkWindow* Owner;
-    std::weak_ptr<bool> OwnerAlive;
+    TLifetime::TWatch OwnerLifetime;
     TEventNet Net;
 };
 
@@ -33,7 +33,9 @@ gboolean TGtkTray::PressThunk(GObject*, GdkEventButton* event, gpointer data)
 {
     auto* icon = static_cast<TIcon*>(data);
     // A double click acts on its first press only.
-    if (event->type != GDK_BUTTON_PRESS || icon->OwnerAlive.expired()) return TRUE;
+    if (event->type != GDK_BUTTON_PRESS || !icon->OwnerLifetime.Alive()) {
+        return TRUE;
+    }
     const std::uint32_t press = event->button == 1   ? WinConst::TrayLeftDown
                                 : event->button == 3 ? WinConst::TrayRightDown
                                                      : 0;
@@ -46,13 +48,17 @@ gboolean TGtkTray::PressThunk(GObject*, GdkEventButton* event, gpointer data)
 bool TGtkTray::Add(IWindow& owner, const TTrayIconRecord& record)
 {
     auto* window = dynamic_cast<TGtkWindow*>(&owner);
-    if (!window) return false;
+    if (!window) {
+        return false;
+    }
     const auto key = std::make_pair(owner.Handle(), record.Id);
-    if (FIcons.count(key)) return false;   // NIM_ADD of an icon that exists fails
+    if (FIcons.count(key)) {
+        return false; // NIM_ADD of an icon that exists fails
+    }
     TGObjectPtr<GdkPixbuf> picture = FPictures.Find("AppIconImage");
     GtkStatusIcon* status = picture ? gtk_status_icon_new_from_pixbuf(picture.get())
                                     : gtk_status_icon_new_from_icon_name("applications-games");
-    auto icon = std::make_unique<TIcon>(TIcon{TGObjectPtr<GtkStatusIcon>(status), window, window->AliveToken(), FNet});
+    auto icon = std::make_unique<TIcon>(TIcon{TGObjectPtr<GtkStatusIcon>(status), window, window->Lifetime(), FNet});
     const std::string tip = ToUtf8(record.Tip);
     gtk_status_icon_set_tooltip_text(status, tip.c_str());
     gtk_status_icon_set_title(status, tip.c_str());
@@ -65,7 +71,9 @@ bool TGtkTray::Add(IWindow& owner, const TTrayIconRecord& record)
 bool TGtkTray::Remove(IWindow& owner, std::uint32_t id)
 {
     auto found = FIcons.find(std::make_pair(owner.Handle(), id));
-    if (found == FIcons.end()) return false;
+    if (found == FIcons.end()) {
+        return false;
+    }
     GtkStatusIcon* status = found->second->Icon.get();
     g_signal_handlers_disconnect_by_data(status, found->second.get());
     gtk_status_icon_set_visible(status, FALSE);
@@ -76,8 +84,12 @@ bool TGtkTray::Remove(IWindow& owner, std::uint32_t id)
 bool TGtkTray::HostAvailable() const
 {
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return false;
-    if (!GDK_IS_X11_DISPLAY(display)) return true;   // other display servers bring their own host
+    if (!display) {
+        return false;
+    }
+    if (!GDK_IS_X11_DISPLAY(display)) {
+        return true; // other display servers bring their own host
+    }
     // A system tray (XEmbed) owns the manager selection of the screen.
     GdkScreen* screen = gdk_display_get_default_screen(display);
     const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(gdk_x11_screen_get_screen_number(screen));

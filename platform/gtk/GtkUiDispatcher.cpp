@@ -32,7 +32,9 @@ void TGtkUiDispatcher::Synchronize(const std::function<void()>& step)
     });
     std::unique_lock lock(mutex);
     ran.wait(lock, [&] { return done; });
-    if (failure) std::rethrow_exception(failure);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void TGtkUiDispatcher::Post(std::function<void()> step)
@@ -56,7 +58,11 @@ void TGtkUiDispatcher::RunWhilePumping(const std::function<void()>& work)
         g_main_context_wakeup(context);
     });
     // The GUI thread serves its events while it waits; the helper wakes it when done.
-    while (!done) g_main_context_iteration(context, TRUE);
+    while (!done) {
+        g_main_context_iteration(context, TRUE);
+    }
     helper.join();
-    if (failure) std::rethrow_exception(failure);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }

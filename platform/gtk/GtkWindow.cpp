@@ -1,3 +1,7 @@
+// The GTK window: creation, geometry, visibility and state, caption and
+// styles, children, timers, posted messages and closing. Its look and input
+// shape are in GtkWindowShape.cpp, its system commands and moves in
+// GtkWindowMoves.cpp.
 #include "platform/gtk/GtkWindow.h"
 
 #include <algorithm>
@@ -20,38 +24,6 @@ bool HasAlphaChannel(GtkWidget* window)
     return visual && gdk_visual_get_depth(visual) == 32;
 }
 
-// Client pixels that are not fully transparent, as a region.
-cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf, int constantAlpha)
-{
-    cairo_region_t* region = cairo_region_create();
-    if (!gdk_pixbuf_get_has_alpha(pixbuf)) {
-        if (constantAlpha > 0) {
-            cairo_rectangle_int_t all{0, 0, gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)};
-            cairo_region_union_rectangle(region, &all);
-        }
-        return region;
-    }
-    const int width = gdk_pixbuf_get_width(pixbuf);
-    const int height = gdk_pixbuf_get_height(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    for (int y = 0; y < height; ++y) {
-        const guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        int x = 0;
-        while (x < width) {
-            while (x < width && (row[x * channels + 3] * constantAlpha) / 255 == 0) ++x;
-            const int start = x;
-            while (x < width && (row[x * channels + 3] * constantAlpha) / 255 != 0) ++x;
-            if (x > start) {
-                cairo_rectangle_int_t run{start, y, x - start, 1};
-                cairo_region_union_rectangle(region, &run);
-            }
-        }
-    }
-    return region;
-}
-
 } // namespace
 
 struct TGtkWindow::TTimer {
@@ -61,9 +33,9 @@ struct TGtkWindow::TTimer {
 
 TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPictureStore& pictures,
                        const IScreen& screen, TEventNet net)
-    : FEvents(events), FNet(net), FPictures(pictures), FScreen(screen), FCaption(params.Caption), FBounds(params.Bounds),
-      FRestoreBounds(params.Bounds), FStyle(params.Style), FExStyle(params.ExStyle), FColor(params.Color),
-      FColorKey(params.ColorKeyTransparent)
+    : FEvents(events), FNet(net), FPictures(pictures), FScreen(screen), FCaption(params.Caption),
+      FBounds(params.Bounds), FRestoreBounds(params.Bounds), FStyle(params.Style), FExStyle(params.ExStyle),
+      FColor(params.Color), FColorKey(params.ColorKeyTransparent)
 {
     FWindow = TGObjectPtr<GtkWidget>::Share(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     GtkWidget* window = FWindow.get();
@@ -72,15 +44,19 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
     gtk_window_set_decorated(gtkWindow, FALSE);
     gtk_widget_set_app_paintable(window, TRUE);
     const std::string className = ToUtf8(params.ClassName);
-    if (!className.empty()) gtk_widget_set_name(window, className.c_str());
+    if (!className.empty()) {
+        gtk_widget_set_name(window, className.c_str());
+    }
     gtk_window_set_title(gtkWindow, ToUtf8(FCaption).c_str());
     if (auto* owner = dynamic_cast<TGtkWindow*>(params.Owner); owner && owner->NativeWindow()) {
         FOwned = true;
         gtk_window_set_transient_for(gtkWindow, GTK_WINDOW(owner->NativeWindow()));
     }
-    if (WantsRgba())
-        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
+    if (WantsRgba()) {
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
             gtk_widget_set_visual(window, rgba);
+        }
+    }
 
     FLayout = gtk_layout_new(nullptr, nullptr);
     gtk_widget_set_app_paintable(FLayout, TRUE);
@@ -104,14 +80,9 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
 
 TGtkWindow::~TGtkWindow()
 {
-    FAlive.reset();
+    FLifetime.End();
     DestroyNative();
     FControls.clear();
-}
-
-bool TGtkWindow::WantsRgba() const
-{
-    return FColorKey || (FExStyle & WinConst::WsExLayered) != 0 || FLayered;
 }
 
 TNativeHandle TGtkWindow::Handle() const
@@ -121,15 +92,22 @@ TNativeHandle TGtkWindow::Handle() const
 
 void TGtkWindow::DestroyNative()
 {
-    for (auto& [id, source] : FTimers) g_source_remove(source);
+    for (auto& [id, source] : FTimers) {
+        g_source_remove(source);
+    }
     FTimers.clear();
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     GtkWidget* window = FWindow.get();
     g_signal_handlers_disconnect_by_data(window, this);
     g_object_set_data(G_OBJECT(window), WindowObjectKey, nullptr);
     // Children that others still hold (controls, browsers) leave the window first.
-    for (auto& [child, placed] : FChildren)
-        if (gtk_widget_get_parent(child) == FLayout) gtk_container_remove(GTK_CONTAINER(FLayout), child);
+    for (auto& [child, placed] : FChildren) {
+        if (gtk_widget_get_parent(child) == FLayout) {
+            gtk_container_remove(GTK_CONTAINER(FLayout), child);
+        }
+    }
     FChildren.clear();
     FLayout = nullptr;
     gtk_widget_destroy(window);
@@ -146,16 +124,21 @@ void TGtkWindow::ApplyBounds(const TRect& bounds, bool notify)
         gtk_window_move(GTK_WINDOW(FWindow.get()), bounds.Left, bounds.Top);
         gtk_window_resize(GTK_WINDOW(FWindow.get()), std::max(1, bounds.Width()), std::max(1, bounds.Height()));
     }
-    if (!notify) return;
+    if (!notify) {
+        return;
+    }
     BoundsChanged(old, bounds);
 }
 
 void TGtkWindow::BoundsChanged(const TRect& old, const TRect& now)
 {
-    auto alive = std::weak_ptr<bool>(FAlive);
-    if (old.TopLeft() != now.TopLeft()) FNet.Run([this] { FEvents.OnMove(); });
-    if (!alive.expired() && (old.Width() != now.Width() || old.Height() != now.Height()))
+    const TLifetime::TWatch lifetime = Lifetime();
+    if (old.TopLeft() != now.TopLeft()) {
+        FNet.Run([this] { FEvents.OnMove(); });
+    }
+    if (lifetime.Alive() && (old.Width() != now.Width() || old.Height() != now.Height())) {
         FNet.Run([this] { FEvents.OnResize(); });
+    }
 }
 
 void TGtkWindow::SetBounds(const TRect& bounds)
@@ -166,7 +149,9 @@ void TGtkWindow::SetBounds(const TRect& bounds)
 void TGtkWindow::MoveTo(TPoint topLeft)
 {
     ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), true);
-    if (FWindow && gtk_widget_get_mapped(FWindow.get())) gdk_window_raise(gtk_widget_get_window(FWindow.get()));
+    if (FWindow && gtk_widget_get_mapped(FWindow.get())) {
+        gdk_window_raise(gtk_widget_get_window(FWindow.get()));
+    }
 }
 
 void TGtkWindow::PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible)
@@ -176,7 +161,9 @@ void TGtkWindow::PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisibl
         SetExStyle(FExStyle);
     }
     ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), true);
-    if (makeVisible) RawShow(TRawShow::ShowNoActivate);
+    if (makeVisible) {
+        RawShow(TRawShow::ShowNoActivate);
+    }
 }
 
 TPoint TGtkWindow::ClientToScreen(TPoint client) const
@@ -188,14 +175,19 @@ TPoint TGtkWindow::ClientToScreen(TPoint client) const
 
 void TGtkWindow::ShowNative(bool activate)
 {
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     GtkWindow* window = GTK_WINDOW(FWindow.get());
     gtk_window_move(window, FBounds.Left, FBounds.Top);
     gtk_window_set_focus_on_map(window, activate);
     gtk_window_set_accept_focus(window, TRUE);
     MapNative();
-    if (FState == TWindowState::Minimized) gtk_window_iconify(window);
-    else if (activate) gtk_window_present_with_time(window, gtk_get_current_event_time());
+    if (FState == TWindowState::Minimized) {
+        gtk_window_iconify(window);
+    } else if (activate) {
+        gtk_window_present_with_time(window, gtk_get_current_event_time());
+    }
 }
 
 // Some window managers (jwm) reparent a withdrawn window onto the root window
@@ -222,13 +214,17 @@ void TGtkWindow::MapNative()
 
 void TGtkWindow::Show()
 {
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     const bool wasVisible = FVisible;
     FVisible = true;
     if (!wasVisible) {
-        auto alive = std::weak_ptr<bool>(FAlive);
+        const TLifetime::TWatch lifetime = Lifetime();
         FEvents.OnShow();
-        if (alive.expired() || !FVisible) return;
+        if (!lifetime.Alive() || !FVisible) {
+            return;
+        }
     }
     ShowNative(true);
 }
@@ -236,19 +232,25 @@ void TGtkWindow::Show()
 void TGtkWindow::Hide()
 {
     FVisible = false;
-    if (FWindow) gtk_widget_hide(FWindow.get());
+    if (FWindow) {
+        gtk_widget_hide(FWindow.get());
+    }
 }
 
 void TGtkWindow::RawShow(TRawShow command)
 {
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     switch (command) {
     case TRawShow::Hide:
         gtk_widget_hide(FWindow.get());
         break;
     case TRawShow::ShowNormal:
         // SW_SHOWNORMAL also restores a minimised window.
-        if (FState == TWindowState::Minimized) SetState(FStateBeforeMinimize);
+        if (FState == TWindowState::Minimized) {
+            SetState(FStateBeforeMinimize);
+        }
         ShowNative(true);
         break;
     case TRawShow::ShowNoActivate:
@@ -266,20 +268,28 @@ void TGtkWindow::SetState(TWindowState state)
 {
     GtkWindow* window = FWindow ? GTK_WINDOW(FWindow.get()) : nullptr;
     if (state == TWindowState::Minimized) {
-        if (FState != TWindowState::Minimized) FStateBeforeMinimize = FState;
+        if (FState != TWindowState::Minimized) {
+            FStateBeforeMinimize = FState;
+        }
         FState = TWindowState::Minimized;
-        if (window) gtk_window_iconify(window);
+        if (window) {
+            gtk_window_iconify(window);
+        }
         HideOwnedWindows(true);
         return;
     }
     const TWindowState previous = FState == TWindowState::Minimized ? FStateBeforeMinimize : FState;
     if (FState == TWindowState::Minimized) {
         FState = previous;
-        if (window) gtk_window_deiconify(window);
+        if (window) {
+            gtk_window_deiconify(window);
+        }
         HideOwnedWindows(false);
     }
     if (state == TWindowState::Maximized) {
-        if (previous == TWindowState::Normal) FRestoreBounds = FBounds;
+        if (previous == TWindowState::Normal) {
+            FRestoreBounds = FBounds;
+        }
         TMinMaxInfo info{FScreen.ScreenSize(), {0, 0}};
         FNet.Run([&] { FEvents.OnGetMinMaxInfo(info); });
         FState = TWindowState::Maximized;
@@ -287,27 +297,34 @@ void TGtkWindow::SetState(TWindowState state)
                     true);
     } else {
         FState = TWindowState::Normal;
-        if (previous == TWindowState::Maximized) ApplyBounds(FRestoreBounds, true);
+        if (previous == TWindowState::Maximized) {
+            ApplyBounds(FRestoreBounds, true);
+        }
     }
 }
 
 void TGtkWindow::HideOwnedWindows(bool hide)
 {
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next) {
         GtkWindow* other = GTK_WINDOW(item->data);
-        if (gtk_window_get_transient_for(other) != GTK_WINDOW(FWindow.get())) continue;
+        if (gtk_window_get_transient_for(other) != GTK_WINDOW(FWindow.get())) {
+            continue;
+        }
         GtkWidget* widget = GTK_WIDGET(other);
         if (hide && gtk_widget_get_visible(widget)) {
             g_object_set_data(G_OBJECT(widget), HiddenWithOwnerKey, GINT_TO_POINTER(1));
             gtk_widget_hide(widget);
         } else if (!hide && g_object_get_data(G_OBJECT(widget), HiddenWithOwnerKey)) {
             g_object_set_data(G_OBJECT(widget), HiddenWithOwnerKey, nullptr);
-            if (auto* owned = static_cast<TGtkWindow*>(g_object_get_data(G_OBJECT(widget), WindowObjectKey)))
+            if (auto* owned = static_cast<TGtkWindow*>(g_object_get_data(G_OBJECT(widget), WindowObjectKey))) {
                 owned->MapNative();
-            else
+            } else {
                 gtk_widget_show(widget);
+            }
         }
     }
     g_list_free(toplevels);
@@ -316,19 +333,25 @@ void TGtkWindow::HideOwnedWindows(bool hide)
 void TGtkWindow::SetCaption(const std::wstring& caption)
 {
     FCaption = caption;
-    if (FWindow) gtk_window_set_title(GTK_WINDOW(FWindow.get()), ToUtf8(caption).c_str());
+    if (FWindow) {
+        gtk_window_set_title(GTK_WINDOW(FWindow.get()), ToUtf8(caption).c_str());
+    }
 }
 
 void TGtkWindow::SetIconFromApplication()
 {
     TGObjectPtr<GdkPixbuf> icon = FPictures.Find("AppIconImage");
-    if (FWindow && icon) gtk_window_set_icon(GTK_WINDOW(FWindow.get()), icon.get());
+    if (FWindow && icon) {
+        gtk_window_set_icon(GTK_WINDOW(FWindow.get()), icon.get());
+    }
 }
 
 void TGtkWindow::SetExStyle(std::uint32_t exStyle)
 {
     FExStyle = exStyle;
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     // A taskbar button: an app window always, otherwise an unowned window that
     // is no tool window.
     const bool app = (exStyle & WinConst::WsExAppWindow) != 0;
@@ -342,8 +365,9 @@ void TGtkWindow::SetExStyle(std::uint32_t exStyle)
 
 void TGtkWindow::SetForeground()
 {
-    if (FWindow && gtk_widget_get_visible(FWindow.get()))
+    if (FWindow && gtk_widget_get_visible(FWindow.get())) {
         gtk_window_present_with_time(GTK_WINDOW(FWindow.get()), gtk_get_current_event_time());
+    }
 }
 
 void TGtkWindow::Activate()
@@ -351,103 +375,23 @@ void TGtkWindow::Activate()
     SetForeground();
 }
 
-// --- the layered picture and the input shape ----------------------------------
-
-bool TGtkWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha)
-{
-    TGObjectPtr<GdkPixbuf> picture = DecodePicture(png);
-    if (!picture) return false;
-    FConstantAlpha = std::clamp(constantAlpha, 0, 255);
-    FLayered.reset(gdk_cairo_surface_create_from_pixbuf(picture.get(), 1, nullptr));
-    FLayeredOpaque.reset(OpaqueRegion(picture.get(), FConstantAlpha));
-    FExStyle |= WinConst::WsExLayered;
-    if (FWindow && !gtk_widget_get_realized(FWindow.get()))
-        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(FWindow.get())))
-            gtk_widget_set_visual(FWindow.get(), rgba);
-    ApplyBounds(TRect::FromSize(FBounds.Left, FBounds.Top, gdk_pixbuf_get_width(picture.get()),
-                                gdk_pixbuf_get_height(picture.get())),
-                true);
-    ChildrenChanged();
-    if (FWindow) gtk_widget_queue_draw(FWindow.get());
-    return true;
-}
-
-void TGtkWindow::ChildrenChanged()
-{
-    if (FShapePending || !FWindow) return;
-    FShapePending = true;
-    auto alive = std::weak_ptr<bool>(FAlive);
-    PostToMainLoop([this, alive] {
-        if (alive.expired()) return;
-        FShapePending = false;
-        ApplyShape();
-    }, G_PRIORITY_HIGH_IDLE);
-}
-
-void TGtkWindow::ApplyShape()
-{
-    if (!FWindow) return;
-    cairo_region_t* region = nullptr;
-    if (FLayeredOpaque) {
-        region = cairo_region_copy(FLayeredOpaque.get());
-    } else if (FColorKey) {
-        // Only what is drawn on the transparent window takes input: its controls and browsers.
-        region = cairo_region_create();
-        for (auto& [child, placed] : FChildren) {
-            if (!gtk_widget_get_visible(child) || gtk_widget_get_parent(child) != FLayout) continue;
-            const TRect& bounds = placed.Bounds;
-            cairo_rectangle_int_t rect{bounds.Left, bounds.Top, bounds.Width(), bounds.Height()};
-            cairo_region_union_rectangle(region, &rect);
-        }
-    }
-    gtk_widget_input_shape_combine_region(FWindow.get(), region);
-    // Without a compositor the transparent pixels would show black: cut them off.
-    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(FWindow.get()));
-    gtk_widget_shape_combine_region(FWindow.get(), composited ? nullptr : region);
-    if (region) cairo_region_destroy(region);
-}
-
-void TGtkWindow::ScreenChangedThunk(GtkWidget*, GdkScreen*, gpointer self)
-{
-    static_cast<TGtkWindow*>(self)->ChildrenChanged();
-}
-
 void TGtkWindow::UnmapThunk(GtkWidget*, gpointer self)
 {
     static_cast<TGtkWindow*>(self)->FWithdrawn = true;
-}
-
-gboolean TGtkWindow::DrawThunk(GtkWidget*, cairo_t* cr, gpointer data)
-{
-    auto* self = static_cast<TGtkWindow*>(data);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (self->FLayered) {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_set_source_surface(cr, self->FLayered.get(), 0, 0);
-        cairo_paint_with_alpha(cr, self->FConstantAlpha / 255.0);
-    } else if (self->FColorKey) {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-        cairo_paint(cr);
-    } else {
-        const std::uint32_t c = self->FColor;
-        cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-        cairo_paint(cr);
-    }
-    cairo_restore(cr);
-    return FALSE;
 }
 
 // --- children --------------------------------------------------------------------
 
 void TGtkWindow::PlaceChild(GtkWidget* child, const TRect& bounds)
 {
-    if (!FLayout) return;
-    if (gtk_widget_get_parent(child) == FLayout)
+    if (!FLayout) {
+        return;
+    }
+    if (gtk_widget_get_parent(child) == FLayout) {
         gtk_layout_move(GTK_LAYOUT(FLayout), child, bounds.Left, bounds.Top);
-    else
+    } else {
         gtk_layout_put(GTK_LAYOUT(FLayout), child, bounds.Left, bounds.Top);
+    }
     gtk_widget_set_size_request(child, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
     FChildren[child] = {TGObjectPtr<GtkWidget>::Share(child), bounds};
 }
@@ -470,97 +414,6 @@ ILabel* TGtkWindow::AddLabel(const TLabelParams& params)
     return result;
 }
 
-// --- system commands, moving and sizing ------------------------------------------
-
-void TGtkWindow::StartMoveOrResize(bool move, GdkWindowEdge edge)
-{
-    if (!FWindow || !gtk_widget_get_visible(FWindow.get())) return;
-    gint button = 1;
-    gint rootX = FBounds.Left;
-    gint rootY = FBounds.Top;
-    guint32 time = GDK_CURRENT_TIME;
-    GdkEvent* event = gtk_get_current_event();
-    if (event && event->type == GDK_BUTTON_PRESS) {
-        button = static_cast<gint>(event->button.button);
-        rootX = static_cast<gint>(event->button.x_root);
-        rootY = static_cast<gint>(event->button.y_root);
-        time = event->button.time;
-    } else {
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(FWindow.get()));
-        gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &rootX, &rootY);
-    }
-    if (event) gdk_event_free(event);
-    if (move)
-        gtk_window_begin_move_drag(GTK_WINDOW(FWindow.get()), button, rootX, rootY, time);
-    else
-        gtk_window_begin_resize_drag(GTK_WINDOW(FWindow.get()), edge, button, rootX, rootY, time);
-}
-
-void TGtkWindow::DefaultSysCommand(std::uint32_t wParam, std::uint32_t)
-{
-    switch (wParam & 0xFFF0) {
-    case WinConst::ScMove:
-        StartMoveOrResize(true, GDK_WINDOW_EDGE_SOUTH_EAST);
-        break;
-    case WinConst::ScSize: {
-        // The low bits name the edge; anything else drags the bottom-right corner.
-        const std::uint32_t side = wParam & 0xF;
-        StartMoveOrResize(false, side == WinConst::WmszRight    ? GDK_WINDOW_EDGE_EAST
-                                 : side == WinConst::WmszBottom ? GDK_WINDOW_EDGE_SOUTH
-                                                                : GDK_WINDOW_EDGE_SOUTH_EAST);
-        break;
-    }
-    case WinConst::ScMinimize:
-        SetState(TWindowState::Minimized);
-        break;
-    case WinConst::ScMaximize:
-        SetState(TWindowState::Maximized);
-        break;
-    case WinConst::ScRestore:
-        SetState(FState == TWindowState::Minimized ? FStateBeforeMinimize : TWindowState::Normal);
-        break;
-    case WinConst::ScClose:
-        Close();
-        break;
-    default:
-        break;
-    }
-}
-
-void TGtkWindow::SendSysCommand(std::uint32_t wParam, std::uint32_t lParam)
-{
-    // Delivered as the window's own event, like one the window system sends.
-    FNet.Run([&] { FEvents.OnSysCommand(wParam, lParam); });
-}
-
-gboolean TGtkWindow::PressThunk(GtkWidget*, GdkEventButton* event, gpointer data)
-{
-    auto* self = static_cast<TGtkWindow*>(data);
-    if (event->type != GDK_BUTTON_PRESS) return TRUE;
-    const TPoint screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
-    const int hit = self->FNet.Answer([&] { return self->FEvents.OnHitTest(screen, WinConst::HtClient); },
-                                      WinConst::HtClient);
-    switch (hit) {
-    case WinConst::HtRight:
-        self->StartMoveOrResize(false, GDK_WINDOW_EDGE_EAST);
-        return TRUE;
-    case WinConst::HtBottom:
-        self->StartMoveOrResize(false, GDK_WINDOW_EDGE_SOUTH);
-        return TRUE;
-    case WinConst::HtBottomRight:
-        self->StartMoveOrResize(false, GDK_WINDOW_EDGE_SOUTH_EAST);
-        return TRUE;
-    default:
-        break;
-    }
-    const TMouseButton button = event->button == 3   ? TMouseButton::Right
-                                : event->button == 2 ? TMouseButton::Middle
-                                                     : TMouseButton::Left;
-    const TPoint client{screen.X - self->FBounds.Left, screen.Y - self->FBounds.Top};
-    self->FNet.Run([&] { self->FEvents.OnMouseDown(button, client); });
-    return TRUE;
-}
-
 // --- native notifications ----------------------------------------------------------
 
 gboolean TGtkWindow::DeleteThunk(GtkWidget*, GdkEvent*, gpointer self)
@@ -573,9 +426,13 @@ gboolean TGtkWindow::ConfigureThunk(GtkWidget*, GdkEventConfigure* event, gpoint
 {
     auto* self = static_cast<TGtkWindow*>(data);
     const TRect now = TRect::FromSize(event->x, event->y, event->width, event->height);
-    if (now == self->FBounds) return FALSE;
+    if (now == self->FBounds) {
+        return FALSE;
+    }
     // While maximised or minimised the window manager's geometry is not the logic's.
-    if (self->FState == TWindowState::Minimized) return FALSE;
+    if (self->FState == TWindowState::Minimized) {
+        return FALSE;
+    }
     const TRect old = self->FBounds;
     self->FBounds = now;
     self->BoundsChanged(old, now);
@@ -585,7 +442,9 @@ gboolean TGtkWindow::ConfigureThunk(GtkWidget*, GdkEventConfigure* event, gpoint
 gboolean TGtkWindow::StateThunk(GtkWidget*, GdkEventWindowState* event, gpointer data)
 {
     auto* self = static_cast<TGtkWindow*>(data);
-    if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+    if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) {
+        return FALSE;
+    }
     if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) {
         if (self->FState != TWindowState::Minimized) {
             self->FStateBeforeMinimize = self->FState;
@@ -607,9 +466,11 @@ gboolean TGtkWindow::TimerThunk(gpointer data)
     TGtkWindow* self = timer->Window;
     const std::uintptr_t id = timer->Id;
     const guint source = g_source_get_id(g_main_current_source());
-    auto alive = std::weak_ptr<bool>(self->FAlive);
+    const TLifetime::TWatch lifetime = self->Lifetime();
     self->FNet.Run([self, id] { self->FEvents.OnTimer(id); });
-    if (alive.expired()) return G_SOURCE_REMOVE;
+    if (!lifetime.Alive()) {
+        return G_SOURCE_REMOVE;
+    }
     auto found = self->FTimers.find(id);
     return found != self->FTimers.end() && found->second == source ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
@@ -617,7 +478,9 @@ gboolean TGtkWindow::TimerThunk(gpointer data)
 void TGtkWindow::SetTimer(std::uintptr_t id, unsigned milliseconds)
 {
     KillTimer(id);
-    if (!FWindow) return;
+    if (!FWindow) {
+        return;
+    }
     auto timer = std::make_unique<TTimer>(TTimer{this, id});
     // Like WM_TIMER, an expiry comes after input and posted messages that are waiting.
     FTimers[id] = g_timeout_add_full(G_PRIORITY_DEFAULT + 1, std::max(1u, milliseconds), TimerThunk, timer.release(),
@@ -627,7 +490,9 @@ void TGtkWindow::SetTimer(std::uintptr_t id, unsigned milliseconds)
 void TGtkWindow::KillTimer(std::uintptr_t id)
 {
     auto found = FTimers.find(id);
-    if (found == FTimers.end()) return;
+    if (found == FTimers.end()) {
+        return;
+    }
     const guint source = found->second;
     FTimers.erase(found);
     // Removing the timer from inside its own expiry is allowed; the source is gone afterwards.
@@ -640,21 +505,29 @@ void TGtkWindow::KillTimer(std::uintptr_t id)
 
 void TGtkWindow::PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
 {
-    if (!FWindow) return;
-    auto alive = std::weak_ptr<bool>(FAlive);
-    PostToMainLoop([this, alive, message, wParam, lParam] {
-        if (alive.expired() || !FWindow) return;
+    if (!FWindow) {
+        return;
+    }
+    const TLifetime::TWatch lifetime = Lifetime();
+    PostToMainLoop([this, lifetime, message, wParam, lParam] {
+        if (!lifetime.Alive() || !FWindow) {
+            return;
+        }
         FNet.Run([&] { FEvents.OnPostedMessage(message, wParam, lParam); });
     });
 }
 
 void TGtkWindow::Close()
 {
-    if (!FWindow) return;
-    auto alive = std::weak_ptr<bool>(FAlive);
+    if (!FWindow) {
+        return;
+    }
+    const TLifetime::TWatch lifetime = Lifetime();
     // An error in the close handler keeps the window, as a refused close would.
     const bool closing = FNet.Answer([this] { FEvents.OnClose(); return true; }, false);
-    if (alive.expired() || !closing) return;
+    if (!lifetime.Alive() || !closing) {
+        return;
+    }
     DestroyNative();
 }
 

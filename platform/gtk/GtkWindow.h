@@ -11,6 +11,8 @@
 #include "platform/IWindow.h"
 #include "platform/gtk/GObjectOwner.h"
 #include "platform/gtk/GtkControls.h"
+#include "platform/gtk/GtkLayeredSurface.h"
+#include "platform/gtk/Lifetime.h"
 
 class TPictureStore;
 class IScreen;
@@ -24,10 +26,13 @@ public:
     // The backend's own view of the window.
     GtkWidget* NativeWindow() const { return FWindow.get(); }   // null once destroyed
     IWindowEvents& Events() { return FEvents; }
-    // Expires when this object is destroyed.
-    std::weak_ptr<bool> AliveToken() const { return FAlive; }
+    TLifetime::TWatch Lifetime() const { return FLifetime.Watch(); }
     // Puts a child widget (a browser) on the window's surface at the client rectangle.
-    void PlaceWidget(GtkWidget* child, const TRect& bounds) { PlaceChild(child, bounds); ChildrenChanged(); }
+    void PlaceWidget(GtkWidget* child, const TRect& bounds)
+    {
+        PlaceChild(child, bounds);
+        ChildrenChanged();
+    }
 
     TNativeHandle Handle() const override;
 
@@ -83,22 +88,24 @@ private:
     void BoundsChanged(const TRect& old, const TRect& now);
     void ShowNative(bool activate);
     void MapNative();
-    void ApplyShape();
     void DestroyNative();
-    void StartMoveOrResize(bool move, GdkWindowEdge edge);
     void HideOwnedWindows(bool hide);
-
-    static gboolean DrawThunk(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean DeleteThunk(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean ConfigureThunk(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
     static gboolean StateThunk(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
-    static gboolean PressThunk(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static void ScreenChangedThunk(GtkWidget* widget, GdkScreen* previous, gpointer self);
     static void UnmapThunk(GtkWidget* widget, gpointer self);
-
     struct TTimer;
     static gboolean TimerThunk(gpointer timer);
+
+    // The look and the input shape (GtkWindowShape.cpp).
     bool WantsRgba() const;
+    void ApplyShape();
+    static gboolean DrawThunk(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static void ScreenChangedThunk(GtkWidget* widget, GdkScreen* previous, gpointer self);
+
+    // System commands and moves (GtkWindowMoves.cpp).
+    void StartMoveOrResize(bool move, GdkWindowEdge edge);
+    static gboolean PressThunk(GtkWidget* widget, GdkEventButton* event, gpointer self);
 
     IWindowEvents& FEvents;
     TEventNet FNet;
@@ -115,7 +122,6 @@ private:
     TNativeHandle FHandle = 0;
     bool FOwned = false;
     std::map<std::uintptr_t, guint> FTimers;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     std::wstring FCaption;
     TRect FBounds;
@@ -129,17 +135,8 @@ private:
     bool FVisible = false;
     bool FShapePending = false;
     bool FWithdrawn = false;                      // unmapped by a hide since its last show
-    // The layered picture, premultiplied once for drawing, and the part of it
-    // that takes input (its pixels that show).
-    struct TSurfaceRelease {
-        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-    };
-    struct TRegionRelease {
-        void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
-    };
-    std::unique_ptr<cairo_surface_t, TSurfaceRelease> FLayered;
-    std::unique_ptr<cairo_region_t, TRegionRelease> FLayeredOpaque;
-    int FConstantAlpha = 255;
+    TLayeredSurface FLayered;                     // the layered picture, when the window has one
+    TLifetime FLifetime;
 };
 
 class TGtkWindowFactory final : public IWindowFactory {

@@ -67,12 +67,16 @@ std::uint32_t PackPoint(double x, double y)
 
 bool IsScriptIdentifier(const std::wstring& name)
 {
-    if (name.empty()) return false;
+    if (name.empty()) {
+        return false;
+    }
     for (std::size_t i = 0; i < name.size(); ++i) {
         const wchar_t c = name[i];
         const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L'$';
         const bool digit = c >= L'0' && c <= L'9';
-        if (!(letter || (i > 0 && digit))) return false;
+        if (!(letter || (i > 0 && digit))) {
+            return false;
+        }
     }
     return true;
 }
@@ -82,7 +86,7 @@ bool IsScriptIdentifier(const std::wstring& name)
 TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net,
                                TGtkWindow& parent, const TRect& bounds, const TBrowserSettings& settings,
                                const TRenderingSettings& rendering, WebKitWebView* related)
-    : FSession(session), FApplication(application), FNet(net), FParent(&parent), FParentAlive(parent.AliveToken()),
+    : FSession(session), FApplication(application), FNet(net), FParent(&parent), FParentLifetime(parent.Lifetime()),
       FSettings(settings)
 {
     FContent = TGObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
@@ -123,18 +127,21 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(MotionThunk), this);
 
     gtk_widget_show_all(FContainer.get());
-    if (FSign) FSign->Show(LoadingText);
+    if (FSign) {
+        FSign->Show(LoadingText);
+    }
     SetBounds(bounds);
 }
 
 TWebKitBrowser::~TWebKitBrowser()
 {
-    FAlive.reset();
+    FLifetime.End();
     g_signal_handlers_disconnect_by_data(FContent.get(), this);
     g_signal_handlers_disconnect_by_data(FView, this);
     webkit_web_view_stop_loading(FView);
-    if (GtkWidget* parent = gtk_widget_get_parent(FContainer.get()))
+    if (GtkWidget* parent = gtk_widget_get_parent(FContainer.get())) {
         gtk_container_remove(GTK_CONTAINER(parent), FContainer.get());
+    }
     gtk_widget_destroy(FContainer.get());
 }
 
@@ -151,9 +158,15 @@ void TWebKitBrowser::InstallPageScripts(WebKitUserContentManager* content, const
     }
 
     std::string style;
-    if (settings.UserInterfaceOptions & uiDontUseScrollBars) style += NoScrollBarsStyle;
-    if (settings.UserInterfaceOptions & uiDisableTextSelect) style += NoTextSelectStyle;
-    if (style.empty()) return;
+    if (settings.UserInterfaceOptions & uiDontUseScrollBars) {
+        style += NoScrollBarsStyle;
+    }
+    if (settings.UserInterfaceOptions & uiDisableTextSelect) {
+        style += NoTextSelectStyle;
+    }
+    if (style.empty()) {
+        return;
+    }
     WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(style.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                               WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, sheet);
@@ -199,7 +212,9 @@ std::wstring TWebKitBrowser::LocationURL() const
 
 void TWebKitBrowser::SetBounds(const TRect& bounds)
 {
-    if (!FParentAlive.expired()) FParent->PlaceWidget(FContainer.get(), bounds);
+    if (FParentLifetime.Alive()) {
+        FParent->PlaceWidget(FContainer.get(), bounds);
+    }
 }
 
 TNativeHandle TWebKitBrowser::Handle() const
@@ -215,11 +230,18 @@ bool TWebKitBrowser::IsDescendant(TNativeHandle window) const
 
 bool TWebKitBrowser::IsBlockedShortcut(GdkEventKey* event) const
 {
-    if (event->type != GDK_KEY_PRESS || !(event->state & GDK_CONTROL_MASK)) return false;
+    if (event->type != GDK_KEY_PRESS || !(event->state & GDK_CONTROL_MASK)) {
+        return false;
+    }
     const TVirtualKey key = VirtualKeyFromKeyval(event->keyval);
-    if (key.Code < 'A' || key.Code > 'Z') return false;
-    for (wchar_t letter : FSettings.DisableCtrlShortcuts)
-        if (static_cast<std::uint32_t>(std::towupper(static_cast<wint_t>(letter))) == key.Code) return true;
+    if (key.Code < 'A' || key.Code > 'Z') {
+        return false;
+    }
+    for (wchar_t letter : FSettings.DisableCtrlShortcuts) {
+        if (static_cast<std::uint32_t>(std::towupper(static_cast<wint_t>(letter))) == key.Code) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -236,14 +258,20 @@ TAcceleratorResult TWebKitBrowser::TranslateAccelerator(const TQueuedMessage& me
 void TWebKitBrowser::DispatchToPage(const TQueuedMessage& message)
 {
     // The offered event goes on to the page's own handling once the hook returns.
-    if (FOfferedEvent && message.Window == reinterpret_cast<TNativeHandle>(FView)) FPassToPage = true;
+    if (FOfferedEvent && message.Window == reinterpret_cast<TNativeHandle>(FView)) {
+        FPassToPage = true;
+    }
 }
 
 bool TWebKitBrowser::CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y)
 {
-    if (!IsScriptIdentifier(name)) return false;
+    if (!IsScriptIdentifier(name)) {
+        return false;
+    }
     const char* uri = webkit_web_view_get_uri(FView);
-    if (!uri || !*uri) return false;
+    if (!uri || !*uri) {
+        return false;
+    }
     const std::string function = ToUtf8(name);
     const std::string script = "(function(){var f=window['" + function + "'];if(typeof f==='function'){f(" +
                                std::to_string(x) + "," + std::to_string(y) + ");}})();";
@@ -259,10 +287,14 @@ bool TWebKitBrowser::OfferInput(const TQueuedMessage& message)
 {
     FPassToPage = false;
     FOfferedEvent = gtk_get_current_event();
-    auto alive = std::weak_ptr<bool>(FAlive);
+    const TLifetime::TWatch lifetime = FLifetime.Watch();
     const bool handled = FNet.Answer([&] { return FApplication.OfferMessage(message); }, false);
-    if (alive.expired()) return handled;
-    if (FOfferedEvent) gdk_event_free(const_cast<GdkEvent*>(FOfferedEvent));
+    if (!lifetime.Alive()) {
+        return handled;
+    }
+    if (FOfferedEvent) {
+        gdk_event_free(const_cast<GdkEvent*>(FOfferedEvent));
+    }
     FOfferedEvent = nullptr;
     return handled && !FPassToPage;
 }
@@ -270,9 +302,13 @@ bool TWebKitBrowser::OfferInput(const TQueuedMessage& message)
 gboolean TWebKitBrowser::KeyThunk(GtkWidget* widget, GdkEventKey* event, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
-    if (self->IsBlockedShortcut(event)) return TRUE;
+    if (self->IsBlockedShortcut(event)) {
+        return TRUE;
+    }
     const TVirtualKey key = VirtualKeyFromKeyval(event->keyval);
-    if (key.Code == 0) return FALSE;
+    if (key.Code == 0) {
+        return FALSE;
+    }
     const bool release = event->type == GDK_KEY_RELEASE;
     const TQueuedMessage message{reinterpret_cast<TNativeHandle>(widget),
                                  release ? WinConst::WmKeyFirst + 1 : WinConst::WmKeyFirst, key.Code,
@@ -310,7 +346,9 @@ gboolean TWebKitBrowser::OfferRightButton(GtkWidget* widget, GdkEventButton* eve
     case GDK_BUTTON_RELEASE:
         // Released outside the view: not the page's release (the press grabbed
         // the pointer, so the view still hears of it).
-        if (!InsideView(event->x, event->y)) return TRUE;
+        if (!InsideView(event->x, event->y)) {
+            return TRUE;
+        }
         return OfferInput({window, WinConst::WmRButtonUp, 0, point});
     default:
         // GDK's own double and triple presses: the count above has seen them.
@@ -320,7 +358,9 @@ gboolean TWebKitBrowser::OfferRightButton(GtkWidget* widget, GdkEventButton* eve
 
 gboolean TWebKitBrowser::ButtonThunk(GtkWidget* widget, GdkEventButton* event, gpointer data)
 {
-    if (event->button != 3) return FALSE;
+    if (event->button != 3) {
+        return FALSE;
+    }
     return static_cast<TWebKitBrowser*>(data)->OfferRightButton(widget, event);
 }
 
@@ -328,7 +368,9 @@ gboolean TWebKitBrowser::MotionThunk(GtkWidget* widget, GdkEventMotion* event, g
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
     // Moves outside the view (while a press holds the pointer) are not the page's.
-    if (!self->InsideView(event->x, event->y)) return FALSE;
+    if (!self->InsideView(event->x, event->y)) {
+        return FALSE;
+    }
     return self->OfferInput({reinterpret_cast<TNativeHandle>(widget), WinConst::WmMouseMove, 0,
                              PackPoint(event->x, event->y)});
 }
@@ -361,11 +403,15 @@ void TWebKitBrowser::OpenNewWindow(const std::string& uri)
 
 void TWebKitBrowser::Decide(TPendingNavigation& pending)
 {
-    if (pending.Decided) return;
+    if (pending.Decided) {
+        return;
+    }
     pending.Decided = true;
     if (pending.NewWindow) {
         // Never a window of our own, never a change of the page on screen.
-        if (pending.Decision) webkit_policy_decision_ignore(pending.Decision.get());
+        if (pending.Decision) {
+            webkit_policy_decision_ignore(pending.Decision.get());
+        }
         OpenNewWindow(pending.Uri);
     } else if (BeforeNavigate(pending.Uri)) {
         webkit_policy_decision_ignore(pending.Decision.get());
@@ -384,14 +430,18 @@ void TWebKitBrowser::DecideWithInputs(std::shared_ptr<TPendingNavigation> pendin
         return;
     }
     // The inputs as they are in the document now, whatever set them.
-    std::weak_ptr<bool> alive = FAlive;
-    ReadPageInputs(FView, [this, alive, pending](std::shared_ptr<IHtmlDocument> inputs) {
-        if (alive.expired() || pending->Decided) return;
+    const TLifetime::TWatch lifetime = FLifetime.Watch();
+    ReadPageInputs(FView, [this, lifetime, pending](std::shared_ptr<IHtmlDocument> inputs) {
+        if (!lifetime.Alive() || pending->Decided) {
+            return;
+        }
         FDocument = inputs ? std::move(inputs) : std::make_shared<TInputSnapshot>();
         Decide(*pending);
     });
-    RunAfter(InputReadTimeoutMs, [this, alive, pending] {
-        if (alive.expired() || pending->Decided) return;
+    RunAfter(InputReadTimeoutMs, [this, lifetime, pending] {
+        if (!lifetime.Alive() || pending->Decided) {
+            return;
+        }
         Decide(*pending);
     });
 }
@@ -400,8 +450,10 @@ gboolean TWebKitBrowser::DecidePolicyThunk(WebKitWebView*, WebKitPolicyDecision*
                                            WebKitPolicyDecisionType type, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
+    }
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     auto pending = std::make_shared<TPendingNavigation>();
@@ -436,7 +488,9 @@ void TWebKitBrowser::PageCommitted(const char* uri)
     // A new document: what was read of the old one is gone.
     FDocument = std::make_shared<TInputSnapshot>();
     FOwnPageUri.clear();
-    if (uri && *uri && !g_str_equal(uri, "about:blank")) FPageUri = uri;
+    if (uri && *uri && !g_str_equal(uri, "about:blank")) {
+        FPageUri = uri;
+    }
 }
 
 void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
@@ -449,7 +503,9 @@ void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event
             self->FNet.Run([&] { handler(FromGtkText(uri)); });
         }
     } else if (event == WEBKIT_LOAD_FINISHED) {
-        if (self->FSign) self->FSign->Hide();
+        if (self->FSign) {
+            self->FSign->Hide();
+        }
         if (auto handler = self->FEvents.DocumentComplete) {
             self->FNet.Run([&] { handler(FromGtkText(uri)); });
         }
@@ -474,7 +530,9 @@ gboolean TWebKitBrowser::LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*
     if (auto handler = self->FEvents.NavigateError) {
         self->FNet.Run([&] { handler(FromGtkText(uri), error ? error->code : 0); });
     }
-    if (!self->FSettings.ShowLoadState || !uri) return FALSE;
+    if (!self->FSettings.ShowLoadState || !uri) {
+        return FALSE;
+    }
     // Our own page in the engine's place, in the player's language.
     self->ShowFailurePage(uri, TPageFailure::LoadFailed);
     return TRUE;
@@ -482,18 +540,26 @@ gboolean TWebKitBrowser::LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*
 
 void TWebKitBrowser::EngineDied(WebKitWebProcessTerminationReason reason)
 {
-    if (!FSettings.ShowLoadState || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    if (!FSettings.ShowLoadState || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        return;
+    }
     // The page it showed; before anything was shown, the one on its way.
     const char* loading = webkit_web_view_get_uri(FView);
     const std::string uri = !FPageUri.empty() ? FPageUri : loading ? loading : "";
-    if (uri.empty()) return;
+    if (uri.empty()) {
+        return;
+    }
     if (!FRestarts.RecordDeath(TRestartLimit::TClock::now())) {
-        if (FSign) FSign->Hide();
+        if (FSign) {
+            FSign->Hide();
+        }
         ShowFailurePage(uri, TPageFailure::EngineDied);
         return;
     }
     // The page it showed, loaded anew in a new engine process.
-    if (FSign) FSign->Show(RecoveringText);
+    if (FSign) {
+        FSign->Show(RecoveringText);
+    }
     webkit_web_view_load_uri(FView, uri.c_str());
 }
 
@@ -505,14 +571,18 @@ void TWebKitBrowser::TerminatedThunk(WebKitWebView*, WebKitWebProcessTermination
 void TWebKitBrowser::PaintedThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
-    if (self->FSign) self->FSign->Hide();
+    if (self->FSign) {
+        self->FSign->Hide();
+    }
 }
 
 void TWebKitBrowser::TitleThunk(GObject* object, GParamSpec*, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
     const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(object));
-    if (!title || !*title) return;
+    if (!title || !*title) {
+        return;
+    }
     if (auto handler = self->FEvents.TitleChange) {
         self->FNet.Run([&] { handler(FromGtkText(title)); });
     }
@@ -533,25 +603,35 @@ TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application, TEven
 
 TWebKitBrowserFactory::~TWebKitBrowserFactory()
 {
-    if (FRelated) g_object_remove_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    if (FRelated) {
+        g_object_remove_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    }
 }
 
 TWebKitSession& TWebKitBrowserFactory::Session()
 {
-    if (!FSession) FSession = std::make_unique<TWebKitSession>();
+    if (!FSession) {
+        FSession = std::make_unique<TWebKitSession>();
+    }
     return *FSession;
 }
 
 void TWebKitBrowserFactory::Relate(WebKitWebView* view)
 {
-    if (FRelated) g_object_remove_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    if (FRelated) {
+        g_object_remove_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    }
     FRelated = view;
-    if (FRelated) g_object_add_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    if (FRelated) {
+        g_object_add_weak_pointer(G_OBJECT(FRelated), &FRelated);
+    }
 }
 
 void TWebKitBrowserFactory::Prewarm(const std::wstring& firstPageUrl)
 {
-    if (FRelated || !gdk_display_get_default()) return;
+    if (FRelated || !gdk_display_get_default()) {
+        return;
+    }
     Session().PrefetchHost(ToUtf8(firstPageUrl));
     // A blank page in a view of its own launches the web process now; the
     // first browser joins that process and the spare view goes.
@@ -564,7 +644,9 @@ TRenderingSettings TWebKitBrowserFactory::Rendering(TViewKind view)
 {
     // Only the game view depends on the machine's GL; the login page never
     // waits for the driver to load.
-    if (view == TViewKind::Game && !FGl) FGl = ProbeGlRenderer();
+    if (view == TViewKind::Game && !FGl) {
+        FGl = ProbeGlRenderer();
+    }
     return ChooseRendering(view, FGl.value_or(TGlRenderer{}), ReadRenderingEnvironment());
 }
 
@@ -572,7 +654,9 @@ std::unique_ptr<IBrowser> TWebKitBrowserFactory::NewBrowser(IWindow& parent, con
                                                             const TBrowserSettings& settings)
 {
     auto* window = dynamic_cast<TGtkWindow*>(&parent);
-    if (!window) throw std::invalid_argument("a browser needs a window of this backend");
+    if (!window) {
+        throw std::invalid_argument("a browser needs a window of this backend");
+    }
     auto browser = std::make_unique<TWebKitBrowser>(Session(), FApplication, FNet, *window, bounds, settings,
                                                     Rendering(settings.View),
                                                     FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr);

@@ -12,6 +12,7 @@
 #include "browser/StatusPages.h"
 #include "common/EventNet.h"
 #include "platform/gtk/GObjectOwner.h"
+#include "platform/gtk/Lifetime.h"
 #include "platform/gtk/LoadingSign.h"
 #include "platform/gtk/RightClicks.h"
 
@@ -79,7 +80,7 @@ private:
     TGtkApplication& FApplication;
     TEventNet FNet;                              // the page's events reach the logic through it
     TGtkWindow* FParent;
-    std::weak_ptr<bool> FParentAlive;
+    TLifetime::TWatch FParentLifetime;
     TBrowserSettings FSettings;
     TBrowserEvents FEvents;
     TGObjectPtr<GtkWidget> FContainer;
@@ -93,7 +94,7 @@ private:
     TRightClicks FRightClicks;
     const GdkEvent* FOfferedEvent = nullptr;     // the input event the hook is looking at
     bool FPassToPage = false;                    // the hook sent the offered event on to the page
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifetime FLifetime;
 };
 
 class TWebKitBrowserFactory final : public IBrowserFactory {
