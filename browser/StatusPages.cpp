@@ -41,17 +41,22 @@ constexpr const wchar_t* Style =
 
 } // namespace
 
+TFailureWords FailureWords(TPageFailure failure)
+{
+    if (failure == TPageFailure::EngineDied)
+        return {L"页面多次意外中断", {L"页面在一分钟内多次意外中断，已停止自动重新载入。", L"请稍后点击“重试”。"}};
+    return {L"页面载入失败", {L"暂时无法连接到游戏服务器。", L"请检查网络连接后点击“重试”。"}};
+}
+
 std::wstring FailurePageHtml(const std::wstring& failedUrl, TPageFailure failure)
 {
-    const bool engine = failure == TPageFailure::EngineDied;
-    const wchar_t* heading = engine ? L"页面多次意外中断" : L"页面载入失败";
-    const wchar_t* text = engine ? L"页面在一分钟内多次意外中断，已停止自动重新载入。<br>请稍后点击“重试”。"
-                                 : L"暂时无法连接到游戏服务器。<br>请检查网络连接后点击“重试”。";
+    const TFailureWords words = FailureWords(failure);
+    const std::wstring retry = RetryText;
     const std::wstring link = IsWebAddress(failedUrl)
-                                  ? L"<a class=\"retry\" id=\"retry\" href=\"" + EscapeHtml(failedUrl) + L"\">重试</a>"
-                                  : std::wstring(L"<a class=\"retry off\" id=\"retry\">重试</a>");
+                                  ? L"<a class=\"retry\" id=\"retry\" href=\"" + EscapeHtml(failedUrl) + L"\">" + retry + L"</a>"
+                                  : L"<a class=\"retry off\" id=\"retry\">" + retry + L"</a>";
     return std::wstring(L"<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                         L"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><title>") +
-           heading + L"</title><style>" + Style + L"</style></head><body><div class=\"box\"><div class=\"mark\">!</div><h1>" +
-           heading + L"</h1><p>" + text + L"</p>" + link + L"</div></body></html>";
+           words.Heading + L"</title><style>" + Style + L"</style></head><body><div class=\"box\"><div class=\"mark\">!</div><h1>" +
+           words.Heading + L"</h1><p>" + words.Lines[0] + L"<br>" + words.Lines[1] + L"</p>" + link + L"</div></body></html>";
 }

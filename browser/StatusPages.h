@@ -14,6 +14,14 @@ inline constexpr const wchar_t* LoadingText = L"正在载入…";
 // Shown while a page whose engine process ended is loaded again.
 inline constexpr const wchar_t* RecoveringText = L"页面意外中断，正在重新载入…";
 
+// The failure page's words: a heading, two lines of text and the button.
+struct TFailureWords {
+    const wchar_t* Heading;
+    const wchar_t* Lines[2];
+};
+TFailureWords FailureWords(TPageFailure failure);
+inline constexpr const wchar_t* RetryText = L"重试";
+
 // The failure page for a main-frame load of failedUrl: a whole HTML document
 // (UTF-8 meta, no script) in the launcher's colours, whose "重试" loads
 // failedUrl again (when it is a web address) through an ordinary link.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -297,6 +298,144 @@ TEST(BrowserEventSink, LoadingSignStaysUntilTheMainDocumentCompletes)
     auto* popupHost = dynamic_cast<TWebBrowserHost*>(popup.get());
     ASSERT_NE(popupHost, nullptr);
     EXPECT_FALSE(popupHost->ShowsLoadingSign());
+}
+
+// A login or game view on the real host, with the control's events replayed
+// through its sink; what the window hears is logged.
+struct TReplayedView {
+    TBrowserTestWindow Parent;
+    TWinBrowserFactory Factory{CLSID_WebBrowser};
+    std::unique_ptr<IBrowser> Browser;
+    TWebBrowserHost* Host = nullptr;
+    TComPtr<IDispatch> Sink;
+    std::vector<std::wstring> Log;
+    // The window's decision: refuses the addresses that start with one of these.
+    std::vector<std::wstring> Refused;
+
+    explicit TReplayedView(const TBrowserSettings& settings)
+    {
+        Browser = Factory.NewBrowserIn(Parent.Get(), TRect::FromSize(0, 54, 800, 500), settings);
+        Host = dynamic_cast<TWebBrowserHost*>(Browser.get());
+        if (!Host)
+            return;
+        Sink = Host->EventSink().As<IDispatch>();
+        Browser->Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
+            cancel = std::any_of(Refused.begin(), Refused.end(),
+                                 [&](const std::wstring& prefix) { return url.rfind(prefix, 0) == 0; });
+            Log.push_back((cancel ? L"refused " : L"before ") + url);
+        };
+        Browser->Events().NavigateError = [this](const std::wstring& url, int) { Log.push_back(L"error " + url); };
+    }
+    void Raise(DISPID id, TEventArguments& args)
+    {
+        VARIANT result;
+        VariantInit(&result);
+        Sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, args.Params(), &result, nullptr, nullptr);
+    }
+    IUnknown* Main() const { return Host->Control().Get(); }
+    IUnknown* Frame() const { return Sink.Get(); }
+    // NavigateError(pDisp, URL, TargetFrameName, StatusCode, Cancel): the Cancel the host gave back.
+    bool FailIn(IUnknown* frame, const std::wstring& url, LONG status = -2146697211)
+    {
+        TEventArguments error;
+        error.Frame(frame).Text(url.c_str()).Text(L"").Integer(status).Cancel(false);
+        Raise(DISPID_NAVIGATEERROR, error);
+        return error.CancelValue() != VARIANT_FALSE;
+    }
+    bool BeforeIn(IUnknown* frame, const std::wstring& url)
+    {
+        TEventArguments before;
+        before.Frame(frame).Text(url.c_str()).Integer(0).Text(L"").Empty().Text(L"").Cancel(false);
+        Raise(DISPID_BEFORENAVIGATE2, before);
+        return before.CancelValue() != VARIANT_FALSE;
+    }
+    void CompleteIn(IUnknown* frame, const std::wstring& url)
+    {
+        TEventArguments done;
+        done.Frame(frame).Text(url.c_str());
+        Raise(DISPID_DOCUMENTCOMPLETE, done);
+    }
+    bool Logged(const std::wstring& line) const { return std::find(Log.begin(), Log.end(), line) != Log.end(); }
+};
+
+// A failed main-frame load of the login or the game page: our face in the
+// page's place (the control's error page cancelled) with a "重试" that loads
+// the address again; the face goes with the next main document. A frame that
+// fails changes nothing, and the announcement view keeps the control's way.
+TEST(BrowserEventSink, AMainFrameFailureShowsOurFaceAndRetryLoadsTheAddressAgain)
+{
+    const std::wstring page = L"http://s12.vk.zenqo.test/game.php?server=12";
+    for (const TBrowserSettings* settings : {&BrowserSettings::Login, &BrowserSettings::GameFrame}) {
+        const bool login = settings == &BrowserSettings::Login;
+        SCOPED_TRACE(login ? "login view" : "game view");
+        TReplayedView view(*settings);
+        ASSERT_NE(view.Host, nullptr);
+        HWND button = view.Host->RetryButton();
+        ASSERT_NE(button, nullptr);
+        SetFocus(reinterpret_cast<HWND>(view.Browser->Handle()));
+
+        EXPECT_FALSE(view.FailIn(view.Frame(), L"http://ads.test/f.html")) << "a frame keeps the control's way";
+        EXPECT_FALSE(view.Host->ShowsFailureFace());
+        EXPECT_TRUE(view.Host->ShowsLoadingSign());
+
+        EXPECT_TRUE(view.FailIn(view.Main(), page)) << "the control's own error page is cancelled";
+        EXPECT_TRUE(view.Host->ShowsFailureFace());
+        EXPECT_FALSE(view.Host->ShowsLoadingSign());
+        EXPECT_TRUE(view.Logged(L"error " + page)) << "the window still hears of the error";
+        EXPECT_TRUE(IsWindowVisible(button));
+        wchar_t text[16] = {};
+        GetWindowTextW(button, text, 16);
+        EXPECT_STREQ(text, L"重试");
+        EXPECT_EQ(GetFocus(), button) << "the keys go to the button, not to the hidden page";
+
+        // A frame of the old page completing does not take the face away.
+        view.CompleteIn(view.Frame(), L"http://ads.test/f.html");
+        EXPECT_TRUE(view.Host->ShowsFailureFace());
+
+        // "重试": the loading sign, and the control asked for the same address.
+        SendMessageW(button, BM_CLICK, 0, 0);
+        EXPECT_FALSE(view.Host->ShowsFailureFace());
+        EXPECT_FALSE(IsWindowVisible(button));
+        EXPECT_TRUE(view.Host->ShowsLoadingSign());
+        EXPECT_TRUE(TBrowserTestWindow::Pump([&] { return view.Logged(L"before " + page); }, 10000))
+            << "the control navigates to the failed address";
+
+        view.CompleteIn(view.Main(), page);
+        EXPECT_FALSE(view.Host->ShowsFailureFace());
+        EXPECT_FALSE(view.Host->ShowsLoadingSign());
+        EXPECT_FALSE(IsWindowVisible(button));
+    }
+
+    TReplayedView popup(BrowserSettings::Announcement);
+    ASSERT_NE(popup.Host, nullptr);
+    EXPECT_EQ(popup.Host->RetryButton(), nullptr);
+    EXPECT_FALSE(popup.FailIn(popup.Main(), L"http://www.zenqo.test/notice/1.html"));
+    EXPECT_FALSE(popup.Host->ShowsFailureFace());
+    EXPECT_TRUE(popup.Logged(L"error http://www.zenqo.test/notice/1.html"));
+}
+
+// What the window's own decision refused (the enter-game address, a reload
+// request) did not fail: no face, whatever the control reports of it.
+TEST(BrowserEventSink, OurOwnRefusedNavigationsNeverShowTheFace)
+{
+    TReplayedView view(BrowserSettings::Login);
+    ASSERT_NE(view.Host, nullptr);
+    view.CompleteIn(view.Main(), L"http://vk.zenqo.test/game_tg/index.php");
+    const std::wstring enter = L"http://vk.zenqo.test/game_tg/enter.php?server=12";
+    const std::wstring reload = L"client://loadgame|http://s12.vk.zenqo.test/game.php";
+    view.Refused = {enter, L"client://"};
+    for (const std::wstring& url : {enter, reload}) {
+        EXPECT_TRUE(view.BeforeIn(view.Main(), url));
+        EXPECT_FALSE(view.FailIn(view.Main(), url));
+        EXPECT_FALSE(view.Host->ShowsFailureFace()) << testing::PrintToString(url);
+        EXPECT_FALSE(view.Host->ShowsLoadingSign()) << "the page stays the page";
+    }
+
+    // The same address, once a navigation to it went ahead, does fail.
+    view.Refused.clear();
+    EXPECT_FALSE(view.BeforeIn(view.Main(), enter));
+    EXPECT_TRUE(view.FailIn(view.Main(), enter));
+    EXPECT_TRUE(view.Host->ShowsFailureFace());
 }
 
 TEST(BrowserEventSink, FailingHandlersAndDetachedSinksAreHarmless)

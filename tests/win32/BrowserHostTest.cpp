@@ -165,7 +165,44 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
         EXPECT_EQ(before, std::vector<std::wstring>{UnreachablePage}) << "cancel " << cancel;
         EXPECT_EQ(failed, !cancel) << "cancel " << cancel << ", location " << testing::PrintToString(browser->LocationURL());
         EXPECT_EQ(browser->LocationURL() == UnreachablePage, !cancel) << "cancel " << cancel;
+        // Our failure face for the navigation that failed, none for the refused one.
+        EXPECT_EQ(dynamic_cast<TWebBrowserHost*>(browser.get())->ShowsFailureFace(), !cancel) << "cancel " << cancel;
     }
+}
+
+// The whole road on the real control: a game page that cannot be reached
+// gets our face; Enter on its focused "重试", and the window's Refresh, ask
+// the control for the same address again, with the loading sign meanwhile.
+TEST(BrowserHost, AnUnreachablePageShowsOurFaceAndRetryAsksForItAgain)
+{
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory(CLSID_WebBrowser);
+    std::unique_ptr<IBrowser> browser =
+        factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 54, 800, 500), BrowserSettings::GameFrame);
+    auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
+    ASSERT_NE(host, nullptr);
+    std::vector<std::wstring> before;
+    int errors = 0;
+    browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool&) { before.push_back(url); };
+    browser->Events().NavigateError = [&](const std::wstring&, int) { ++errors; };
+    SetFocus(reinterpret_cast<HWND>(browser->Handle()));
+
+    browser->Navigate(UnreachablePage);
+    ASSERT_TRUE(TBrowserTestWindow::Pump([&] { return host->ShowsFailureFace(); }, 30000));
+    HWND button = host->RetryButton();
+    EXPECT_EQ(GetFocus(), button);
+    EXPECT_EQ(browser->LocationURL(), UnreachablePage) << "the control still names the failed address";
+
+    PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(TBrowserTestWindow::Pump([&] { return !host->ShowsFailureFace(); }, 5000)) << "Enter presses it";
+    EXPECT_TRUE(host->ShowsLoadingSign());
+    ASSERT_TRUE(TBrowserTestWindow::Pump([&] { return errors == 2 && host->ShowsFailureFace(); }, 30000))
+        << "the second try fails as the first";
+
+    browser->Refresh();
+    EXPECT_TRUE(host->ShowsLoadingSign());
+    ASSERT_TRUE(TBrowserTestWindow::Pump([&] { return errors == 3 && host->ShowsFailureFace(); }, 30000));
+    EXPECT_EQ(before, std::vector<std::wstring>(3, UnreachablePage));
 }
 
 TEST(BrowserHost, TheFactoryBringsTheOleItsBrowsersNeed)

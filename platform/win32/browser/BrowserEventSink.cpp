@@ -90,6 +90,7 @@ void TBrowserEventSink::Detach() noexcept
     FOpenOutside = nullptr;
     FTopLevel = nullptr;
     FHooks = {};
+    FRefused.clear();
 }
 
 HRESULT STDMETHODCALLTYPE TBrowserEventSink::QueryInterface(REFIID iid, void** object)
@@ -148,12 +149,16 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
     case DISPID_BEFORENAVIGATE2: {
         // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
         VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 6));
-        if (!events.BeforeNavigate2)
-            return;
+        const std::wstring url = Text(Argument(params, 1));
+        const bool top = IsTopLevel(Argument(params, 0));
         bool cancel = cancelFlag && *cancelFlag != VARIANT_FALSE;
-        events.BeforeNavigate2(Text(Argument(params, 1)), cancel);
-        if (cancelFlag)
-            *cancelFlag = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+        if (events.BeforeNavigate2) {
+            events.BeforeNavigate2(url, cancel);
+            if (cancelFlag)
+                *cancelFlag = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        if (top && FEvents)  // unless the handler let the browser go
+            FRefused = cancel ? url : std::wstring();
         return;
     }
     case DISPID_NAVIGATECOMPLETE2: // (pDisp, URL)
@@ -163,17 +168,23 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
     case DISPID_DOCUMENTCOMPLETE: { // (pDisp, URL)
         const std::wstring url = Text(Argument(params, 1));
         const bool top = IsTopLevel(Argument(params, 0));
-        const auto hook = FHooks.DocumentComplete;
         if (events.DocumentComplete)
             events.DocumentComplete(url);
-        if (top && hook)
-            hook(url);
+        if (top && FHooks.DocumentComplete)  // cleared when the handler let the browser go
+            FHooks.DocumentComplete(url);
         return;
     }
-    case DISPID_NAVIGATEERROR: // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
+    case DISPID_NAVIGATEERROR: { // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
+        const std::wstring url = Text(Argument(params, 1));
+        const bool top = IsTopLevel(Argument(params, 0));
         if (events.NavigateError)
-            events.NavigateError(Text(Argument(params, 1)), Integer(Argument(params, 3)));
+            events.NavigateError(url, Integer(Argument(params, 3)));
+        // What our own decision refused did not fail, whatever the control says.
+        if (top && FHooks.LoadFailed && url != FRefused && FHooks.LoadFailed(url))
+            if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 4)))
+                *cancelFlag = VARIANT_TRUE;
         return;
+    }
     case DISPID_TITLECHANGE: // (Text)
         if (events.TitleChange)
             events.TitleChange(Text(Argument(params, 0)));

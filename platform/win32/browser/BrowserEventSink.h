@@ -11,6 +11,10 @@
 
 // What the host itself hears of the main frame (the page, not its frames).
 struct TTopLevelHooks {
+    // A main-frame load failed; true when the host shows a face of its own
+    // (the control's error page is then cancelled). A navigation that the
+    // browser's own decision refused never reaches it.
+    std::function<bool(const std::wstring& url)> LoadFailed;
     std::function<void(const std::wstring& url)> DocumentComplete;
 };
 
@@ -35,7 +39,8 @@ public:
                                      EXCEPINFO*, UINT*) override;
 
     // Events whose pDisp is the object browser (compared by identity) are the
-    // main frame's; the hooks hear of those after the handlers.
+    // main frame's; the hooks hear of those after the handlers (unless a
+    // handler let the browser go).
     void WatchTopLevel(IUnknown* browser, TTopLevelHooks hooks);
 
     // From now on events reach nobody (the browser is going away).
@@ -46,6 +51,9 @@ private:
     std::function<void(const std::wstring&)> FOpenOutside;
     IUnknown* FTopLevel = nullptr;  // identity only, never called
     TTopLevelHooks FHooks;
+    // The main-frame address the decision last refused, until a main-frame
+    // navigation goes ahead.
+    std::wstring FRefused;
 
     bool IsTopLevel(const VARIANT* frame) const;
 

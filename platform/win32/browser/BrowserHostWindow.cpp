@@ -2,6 +2,7 @@
 
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/browser/BrowserFailureFace.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ void PaintSign(HWND window)
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (TBrowserFailureFace* face = TBrowserFailureFace::Of(window))
+        if (face->HostMessage(message, wParam, lParam, result))
+            return result;
     if (message == WM_PAINT && SignShown(window)) {
         PaintSign(window);
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/win32/Win32Shell.h"
 #include "browser/StatusPages.h"
 #include "platform/win32/ComValues.h"
+#include "browser/WebAddress.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
 #include "platform/win32/browser/ScriptCall.h"
@@ -103,7 +104,9 @@ void TWebBrowserHost::WatchLoadState()
 {
     if (!FSink)
         return;
-    FSink->WatchTopLevel(FObject.Get(), {[this](const std::wstring&) { MainDocumentComplete(); }});
+    FFace = std::make_unique<TBrowserFailureFace>(FHost.Get(), [this] { RetryFailedPage(); });
+    FSink->WatchTopLevel(FObject.Get(), {[this](const std::wstring& url) { return MainFrameFailed(url); },
+                                         [this](const std::wstring&) { MainDocumentComplete(); }});
     // Until the first page is there, the host window shows the loading sign
     // in the control's place.
     ShowBrowserHostSign(FHost.Get(), LoadingText);
@@ -117,11 +120,58 @@ bool TWebBrowserHost::ShowsLoadingSign() const
     return control && !IsWindowVisible(control) && BrowserHostSignShown(FHost.Get());
 }
 
+bool TWebBrowserHost::ShowsFailureFace() const
+{
+    HWND control = ControlWindow();
+    return control && !IsWindowVisible(control) && FFace && FFace->Shown();
+}
+
+bool TWebBrowserHost::FocusIsHere() const
+{
+    HWND focus = GetFocus();
+    HWND around = GetAncestor(FHost.Get(), GA_ROOT);
+    return focus && (focus == FHost.Get() || IsChild(FHost.Get(), focus) ||
+                     (focus == around && GetActiveWindow() == around));
+}
+
 void TWebBrowserHost::MainDocumentComplete()
 {
-    if (HWND control = ControlWindow())
+    HWND control = ControlWindow();
+    if (control)
         ShowWindow(control, SW_SHOWNA);
     ShowBrowserHostSign(FHost.Get(), L"");
+    const bool faceHadFocus = FFace && FFace->Shown() && FFace->Hide();
+    // The page takes the keys again where our face or sign held them.
+    if (control && (faceHadFocus || GetFocus() == FHost.Get()))
+        SetFocus(control);
+}
+
+bool TWebBrowserHost::MainFrameFailed(const std::wstring& url)
+{
+    // Only a page of the web gets our face; anything else (a blank document
+    // the engine cannot make) keeps the control's own behaviour.
+    if (!FFace || !IsWebAddress(url))
+        return false;
+    // Painted by the host window over the control's place: nothing is asked
+    // of the control while it is raising its event.
+    const bool focused = FocusIsHere();
+    FFailedUrl = url;
+    ShowBrowserHostSign(FHost.Get(), L"");
+    if (HWND control = ControlWindow())
+        ShowWindow(control, SW_HIDE);
+    FFace->Show(focused);
+    return true;
+}
+
+void TWebBrowserHost::RetryFailedPage()
+{
+    if (!FFace || !FFace->Shown())
+        return;
+    const std::wstring url = FFailedUrl;
+    if (FFace->Hide())
+        SetFocus(FHost.Get());
+    ShowBrowserHostSign(FHost.Get(), LoadingText);
+    Navigate(url);
 }
 
 TComPtr<IUnknown> TWebBrowserHost::Site() const
@@ -144,7 +194,11 @@ void TWebBrowserHost::Navigate(const std::wstring& url)
 
 void TWebBrowserHost::Refresh()
 {
-    FWeb->Refresh();
+    // After a failed load there is no page to load again, only its address.
+    if (FFace && FFace->Shown())
+        RetryFailedPage();
+    else
+        FWeb->Refresh();
 }
 
 void TWebBrowserHost::Stop()

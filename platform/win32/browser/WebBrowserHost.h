@@ -3,11 +3,14 @@
 
 #include "platform/win32/browser/ControlHeaders.h"
 
+#include <memory>
+
 #include "browser/IBrowser.h"
 
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/browser/BrowserEventSink.h"
+#include "platform/win32/browser/BrowserFailureFace.h"
 #include "platform/win32/browser/BrowserKeyRouter.h"
 #include "platform/win32/browser/BrowserSite.h"
 
@@ -53,9 +56,14 @@ public:
     TComPtr<IUnknown> Control() const { return FObject.As<IUnknown>(); }
     // Whether the loading sign stands in the page's place.
     bool ShowsLoadingSign() const;
+    // Whether our failure face stands in the page's place; its "重试" button.
+    bool ShowsFailureFace() const;
+    HWND RetryButton() const { return FFace ? FFace->RetryButton() : nullptr; }
 
 private:
     TWindowHandle FHost; // destroyed last, after the control has let go of it
+    std::unique_ptr<TBrowserFailureFace> FFace;  // with ShowLoadState only
+    std::wstring FFailedUrl;
     TBrowserSettings FSettings;
     std::shared_ptr<TBrowserKeyRouter> FRouter;
     bool FRouted = false;
@@ -71,6 +79,11 @@ private:
     void Connect();
     void WatchLoadState();
     void MainDocumentComplete();
+    bool MainFrameFailed(const std::wstring& url);
+    void RetryFailedPage();
+    // Whether the keyboard focus is in the page's place (or on the window
+    // around it, while that window is active).
+    bool FocusIsHere() const;
     // Offers a key message to the control's accelerator handling.
     TAcceleratorResult OfferKey(const MSG& message);
     bool ShowsPageIn(HWND window) const override { return IsDescendant(reinterpret_cast<TNativeHandle>(window)); }
