@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DroppingServer.h"
 #include "WindowTestSupport.h"
 
 namespace {
@@ -158,6 +159,40 @@ TEST(GameWindow, MaximisedRestoredIntoTheTrayAndBack)
     ClickAt(window, width - 72 + 12, 12);
     ASSERT_TRUE(game.WaitFor([&] { return IsZoomed(window) != FALSE; }, 10)) << "the maximise picture";
     ExpectPlace(game, window, MaximisedRect());
+}
+
+// A game page whose server drops the connection: our failure face in the
+// page's place (a picture is kept as shots/game-failure.png). A click on its
+// "重试" asks the server again, with the loading sign while it has no answer;
+// when that load fails too, the face is back.
+TEST(GameWindow, AnUnreachableGamePageShowsOurFailureFace)
+{
+    if (!PageEngineOn())
+        GTEST_SKIP() << "the page engine is off in this run (ctest win32.failureface has it)";
+    TDroppingServer server;
+    const std::wstring page = server.Address(L"game.php?server=12");
+    ASSERT_FALSE(page.empty());
+    TTestProcess game(WinePath(ZV_GAME_WINDOW_PROGRAM), page);
+    ASSERT_TRUE(game.Started());
+    HWND window = nullptr;
+    ASSERT_TRUE(game.WaitFor([&] {
+        window = game.Window(L"TFormMain");
+        return window && VisibleRetryButton(window);
+    }, 60)) << "the face comes up";
+    Sleep(1500);  // the window's first paint, then the face's
+    CreateDirectoryW(WinePath(ZV_BINARY_DIR "/shots").c_str(), nullptr);
+    EXPECT_TRUE(SaveScreenPng(RectOf(window), WinePath(ZV_BINARY_DIR "/shots/game-failure.png")));
+    EXPECT_EQ(server.Connections(), 1);
+
+    HWND button = VisibleRetryButton(window);
+    const RECT place = RectOf(button);
+    const RECT client = RectOf(window);
+    ClickAt(window, ((place.left + place.right) / 2 - client.left) * 96 / ExpectedDpi(),
+            ((place.top + place.bottom) / 2 - client.top) * 96 / ExpectedDpi());
+    EXPECT_TRUE(game.WaitFor([&] { return server.Connections() == 2; }, 20)) << "the click asks the server again";
+    EXPECT_FALSE(IsWindowVisible(button)) << "the loading sign while the server keeps quiet";
+    server.DropHeld();
+    EXPECT_TRUE(game.WaitFor([&] { return VisibleRetryButton(window) != nullptr; }, 60)) << "and it fails again";
 }
 
 } // namespace

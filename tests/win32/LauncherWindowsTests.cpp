@@ -89,6 +89,25 @@ TEST(Launcher, BackgroundAndLoginWindowsLieOnEachOtherAndMoveTogether)
     EXPECT_EQ(movedLogin.top, movedBack.top);
 }
 
+// Started as a player starts it, where the login page cannot be reached (the
+// platform's test domain never resolves): our failure face with "重试" in the
+// login window's page (a picture is kept as shots/login-failure.png).
+TEST(Launcher, AnUnreachableLoginPageShowsOurFailureFace)
+{
+    if (!PageEngineOn())
+        GTEST_SKIP() << "the page engine is off in this run (ctest win32.failureface has it)";
+    TLauncher launcher(L"");
+    ASSERT_TRUE(launcher.Started());
+    HWND login = nullptr;
+    ASSERT_TRUE(launcher.WaitFor([&] {
+        login = launcher.Window(L"TFormLogin");
+        return login && IsWindowVisible(login) && VisibleRetryButton(login);
+    }, 60)) << "the face comes up in the login window";
+    Sleep(500);  // its paint
+    CreateDirectoryW(WinePath(ZV_BINARY_DIR "/shots").c_str(), nullptr);
+    EXPECT_TRUE(SaveScreenPng(RectOf(login), WinePath(ZV_BINARY_DIR "/shots/login-failure.png")));
+}
+
 TEST(Launcher, AutorunStartsInTheTrayAndTheIconBringsBothWindowsBack)
 {
     TLauncher launcher(L"/autorun");

@@ -12,6 +12,7 @@
 
 #include "common/TextUtf8.h"
 #include "platform/win32/ComPtr.h"
+#include "platform/win32/browser/BrowserFactory.h"
 
 namespace {
 
@@ -247,4 +248,38 @@ void TRecordingEvents::OnPostedMessage(std::uint32_t message, std::uint32_t wPar
 bool TRecordingEvents::Saw(const std::string& line) const
 {
     return std::find(Log.begin(), Log.end(), line) != Log.end();
+}
+
+HWND VisibleRetryButton(HWND window)
+{
+    HWND found = nullptr;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t className[16] = {};
+            wchar_t text[16] = {};
+            GetClassNameW(child, className, 16);
+            GetWindowTextW(child, text, 16);
+            if (lstrcmpiW(className, L"Button") != 0 || lstrcmpW(text, L"重试") != 0 || !IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(data) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool PageEngineOn()
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool on = false;
+    {
+        TComPtr<IClassFactory> factory;
+        on = SUCCEEDED(CoGetClassObject(HtmlDocumentClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                        factory.PutVoid())) &&
+             factory;
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return on;
 }

@@ -55,6 +55,15 @@ private:
     DWORD FId = 0;
 };
 
+// The visible "重试" button of the failure face somewhere inside the window
+// (of any process), or none.
+HWND VisibleRetryButton(HWND window);
+
+// Whether this run has the page engine of the system's browser control, as
+// the programs the test starts will (the launcher hosts the control only
+// then). The runs of ctest win32.failureface have it; the others leave it off.
+bool PageEngineOn();
+
 // The DPI the test run was set up for (ZV_TEST_DPI, 96 when unset).
 int ExpectedDpi();
 

@@ -34,3 +34,13 @@ if(WIN32 AND TARGET ZenqoVarkon)
             $<TARGET_FILE:ZenqoVarkon> ${CMAKE_BINARY_DIR}/setup-run)
   set_tests_properties(win32.setup PROPERTIES LABELS wine TIMEOUT 400)
 endif()
+
+# The failure face of the login and game windows, started as a player starts
+# them, with the page engine of Wine's browser control on (it renders nothing
+# without its Gecko package, but the windows then host the control).
+if(WIN32 AND TARGET zv_win_tests)
+  target_link_libraries(zv_win_tests PRIVATE ws2_32)  # the tests' own small servers
+  add_test(NAME win32.failureface
+           COMMAND zv_win_tests --gtest_color=no --gtest_filter=*.AnUnreachable*)
+  set_tests_properties(win32.failureface PROPERTIES LABELS wine TIMEOUT 300 ENVIRONMENT "ZV_WINE_PAGE_ENGINE=1")
+endif()

@@ -61,10 +61,11 @@ Gdiplus::Color Rgb(unsigned rgb, BYTE alpha = 255)
 
 COLORREF GdiRgb(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
-// A rectangle with round corners, its edge on the pixels' centres.
+// A rectangle with round corners whose one-pixel edge lies on its outermost
+// pixels (GDI+ puts a pixel's centre on its whole coordinates).
 void AddRoundRect(Gdiplus::GraphicsPath& path, const RECT& r, float radius)
 {
-    const float x = r.left + 0.5f, y = r.top + 0.5f;
+    const float x = static_cast<float>(r.left), y = static_cast<float>(r.top);
     const float w = static_cast<float>(r.right - r.left) - 1.0f, h = static_cast<float>(r.bottom - r.top) - 1.0f;
     const float d = std::min({radius * 2.0f, w, h});
     path.AddArc(x, y, d, d, 180.0f, 90.0f);
@@ -318,9 +319,12 @@ bool TBrowserFailureFace::HostMessage(UINT message, WPARAM wParam, LPARAM lParam
         return true;
     case WM_SIZE:
     case WM_DPICHANGED_AFTERPARENT:
+        // The face stands in the middle: all of it moves with the size.
         DropBackdrop();
-        if (FShown)
+        if (FShown) {
             PlaceButton();
+            InvalidateRect(FHost, nullptr, FALSE);
+        }
         return false;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
