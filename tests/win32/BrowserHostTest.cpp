@@ -193,8 +193,8 @@ TEST(BrowserHost, AnUnreachablePageShowsOurFaceAndRetryAsksForItAgain)
     EXPECT_EQ(GetFocus(), button);
     EXPECT_EQ(browser->LocationURL(), UnreachablePage) << "the control still names the failed address";
 
-    PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
-    ASSERT_TRUE(TBrowserTestWindow::Pump([&] { return !host->ShowsFailureFace(); }, 5000)) << "Enter presses it";
+    SendMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(host->ShowsFailureFace()) << "Enter presses it";
     EXPECT_TRUE(host->ShowsLoadingSign());
     ASSERT_TRUE(TBrowserTestWindow::Pump([&] { return errors == 2 && host->ShowsFailureFace(); }, 30000))
         << "the second try fails as the first";
