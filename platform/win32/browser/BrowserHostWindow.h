@@ -17,6 +17,7 @@ RECT PlaceBrowserHostWindow(HWND host, const TRect& bounds);
 
 // The loading sign the host window paints while the control's window is
 // hidden: the text on the pages' dark blue under a gold ring; an empty text
-// takes it away.
+// takes it away. A failure face attached to the host window (see
+// BrowserFailureFace.h) paints in its place while it is shown.
 void ShowBrowserHostSign(HWND host, const std::wstring& text);
 bool BrowserHostSignShown(HWND host);
