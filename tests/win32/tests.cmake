@@ -40,7 +40,11 @@ endif()
 # without its Gecko package, but the windows then host the control).
 if(WIN32 AND TARGET zv_win_tests)
   target_link_libraries(zv_win_tests PRIVATE ws2_32)  # the tests' own small servers
+  # On a desktop with a window manager, so that the pictures it keeps show
+  # the maximised game window as a player sees it.
   add_test(NAME win32.failureface
-           COMMAND zv_win_tests --gtest_color=no --gtest_filter=*.AnUnreachable*)
-  set_tests_properties(win32.failureface PROPERTIES LABELS wine TIMEOUT 300 ENVIRONMENT "ZV_WINE_PAGE_ENGINE=1")
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/gtk/on_desktop.py ${CMAKE_SOURCE_DIR}/tools/wine-run
+            $<TARGET_FILE:zv_win_tests> --gtest_color=no --gtest_filter=*.AnUnreachable*)
+  set_tests_properties(win32.failureface PROPERTIES LABELS wine TIMEOUT 300
+    ENVIRONMENT "ZV_WINDOW_MANAGER=jwm;ZV_WINE_PAGE_ENGINE=1")
 endif()
