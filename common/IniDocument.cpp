@@ -1,6 +1,7 @@
 #include "common/IniDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/TextUtf8.h"
 
@@ -158,15 +159,50 @@ TLocation Locate(const TLineRange& lines, std::string_view section, std::string_
     return found;
 }
 
-std::optional<std::string> ValueOf(const TLocation& at)
+// A value as read: without the quotes around it when they match.
+std::string Unquoted(std::string_view value)
 {
-    if (!at.KeyLine)
-        return std::nullopt;
-    std::string_view value = *SplitKeyLine(at.KeyText).Value;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value);
 }
+
+std::optional<std::string> ValueOf(const TLocation& at)
+{
+    if (!at.KeyLine)
+        return std::nullopt;
+    return Unquoted(*SplitKeyLine(at.KeyText).Value);
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// The line ends (CR or LF) of a text, asked for in increasing order: each of
+// the two bytes is searched for once over the whole text, however its lines
+// end (CR only, LF only, or both).
+class TLineEnds {
+public:
+    explicit TLineEnds(std::string_view text) : FText(text) {}
+    // The first line end at or after start, or npos.
+    std::size_t From(std::size_t start)
+    {
+        return std::min(Next(FCr, '\r', start), Next(FLf, '\n', start));
+    }
+
+private:
+    std::size_t Next(std::size_t& cached, char byte, std::size_t start) const
+    {
+        if (cached == Unsearched || (cached != std::string_view::npos && cached < start)) {
+            const void* found = std::memchr(FText.data() + start, byte, FText.size() - start);
+            cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - FText.data())
+                           : std::string_view::npos;
+        }
+        return cached;
+    }
+    static constexpr std::size_t Unsearched = std::string_view::npos - 1;
+    std::string_view FText;
+    std::size_t FCr = Unsearched;   // where each byte was last found, npos: nowhere after
+    std::size_t FLf = Unsearched;
+};
 
 } // namespace
 
@@ -190,8 +226,122 @@ TIniDocument::TDecoded TIniDocument::Decode(std::string bytes)
 
 std::optional<std::string> TIniDocument::FindIn(std::string bytes, std::string_view section, std::string_view key)
 {
-    const TDecoded decoded = Decode(std::move(bytes));
-    return ValueOf(Locate(TLines(decoded.Body), section, key));
+    TIniValueFinder finder(section, key);
+    finder.Feed(bytes);
+    return finder.Finish();
+}
+
+// --- the value found as the bytes go by -------------------------------------------------
+
+TIniValueFinder::TIniValueFinder(std::string_view section, std::string_view key)
+    : TIniValueFinder(section, key, THead::Pending)
+{
+}
+
+TIniValueFinder::TIniValueFinder(std::string_view section, std::string_view key, THead head)
+    : FSection(section), FKey(key), FHead(head)
+{
+}
+
+bool TIniValueFinder::Feed(std::string_view bytes)
+{
+    if (FHead == THead::Pending) {
+        // The byte-order marks, as TIniDocument reads them.
+        const std::size_t take = std::min(bytes.size(), 3 - FHeld.size());
+        FHeld.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (FHeld.size() >= 2 && (FHeld.compare(0, 2, "\xFF\xFE") == 0 || FHeld.compare(0, 2, "\xFE\xFF") == 0)) {
+            FHead = FHeld[0] == '\xFF' ? THead::Utf16Le : THead::Utf16Be;
+        } else if (FHeld.size() < 3) {
+            return true;
+        } else {
+            FHead = THead::Bytes;
+            if (FHeld != "\xEF\xBB\xBF")
+                Scan(FHeld);
+            FHeld.clear();
+        }
+    }
+    if (FHead == THead::Utf16Le || FHead == THead::Utf16Be) {
+        FHeld.append(bytes);
+        return true;
+    }
+    Scan(bytes);
+    return FPhase != TPhase::Decided;
+}
+
+std::optional<std::string> TIniValueFinder::Finish()
+{
+    if (FHead == THead::Utf16Le || FHead == THead::Utf16Be) {
+        // The text of a UTF-16 file, read like one in 8 bits.
+        TIniValueFinder text(FSection, FKey, THead::Bytes);
+        text.Scan(Utf16BytesToUtf8(std::string_view(FHeld).substr(2), FHead == THead::Utf16Be));
+        return text.Finish();
+    }
+    if (FHead == THead::Pending) {
+        // A file of fewer than three bytes and no UTF-16 mark.
+        FHead = THead::Bytes;
+        Scan(FHeld);
+    }
+    if (FLineState == TLine::Keeping && FPhase != TPhase::Decided)
+        EndLine();
+    FLineState = TLine::AtStart;
+    return FValue;
+}
+
+// Only a section header (first non-blank byte "[") can start or end the
+// section, and inside it only a line that starts like the key can be its line.
+bool TIniValueFinder::MayMatter(char first) const
+{
+    if (first == '[')
+        return true;
+    if (FPhase != TPhase::SeekingKey)
+        return false;
+    return FKey.empty() ? first == '=' : UpperAscii(first) == UpperAscii(FKey.front());
+}
+
+void TIniValueFinder::Scan(std::string_view bytes)
+{
+    TLineEnds lineEnds(bytes);
+    std::size_t at = 0;
+    while (at < bytes.size() && FPhase != TPhase::Decided) {
+        if (FLineState == TLine::AtStart) {
+            const char c = bytes[at];
+            if (c == '\r' || c == '\n' || IsBlank(c)) {
+                ++at;   // a blank line, or the blanks a line starts with
+                continue;
+            }
+            FLineState = MayMatter(c) ? TLine::Keeping : TLine::Skipping;
+            FLine.clear();
+        }
+        const std::size_t end = lineEnds.From(at);
+        if (FLineState == TLine::Keeping)
+            FLine.append(bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos)
+            return;
+        if (FLineState == TLine::Keeping)
+            EndLine();
+        FLineState = TLine::AtStart;
+        at = end + 1;
+    }
+}
+
+void TIniValueFinder::EndLine()
+{
+    const auto name = SectionName(FLine);
+    if (FPhase == TPhase::SeekingSection) {
+        if (name && SameName(*name, FSection))
+            FPhase = TPhase::SeekingKey;
+        return;
+    }
+    if (name) {
+        FPhase = TPhase::Decided;   // the next section: the key is not in the first one of the name
+        return;
+    }
+    const TKeyLine line = SplitKeyLine(FLine);
+    if (line.Value && SameName(line.Key, FKey)) {
+        FValue = Unquoted(*line.Value);
+        FPhase = TPhase::Decided;
+    }
 }
 
 TIniDocument::TIniDocument(std::string bytes)

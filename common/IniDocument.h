@@ -16,6 +16,39 @@
 #include <string_view>
 #include <vector>
 
+// One value found while a file's bytes go by, by the same rules as
+// TIniDocument::Find, without keeping the file: only the lines that could be
+// the section's header or the key's line are kept, and nothing after the
+// value (or after the section, when it has no such key) is looked at. A file
+// in UTF-16 is kept whole and read when it ends.
+class TIniValueFinder {
+public:
+    TIniValueFinder(std::string_view section, std::string_view key);
+    // The next bytes of the file. False once the value is decided: later bytes
+    // cannot change it.
+    bool Feed(std::string_view bytes);
+    // The value, once the file has ended or Feed returned false.
+    std::optional<std::string> Finish();
+
+private:
+    enum class THead { Pending, Bytes, Utf16Le, Utf16Be };
+    enum class TPhase { SeekingSection, SeekingKey, Decided };
+    enum class TLine { AtStart, Skipping, Keeping };
+    TIniValueFinder(std::string_view section, std::string_view key, THead head);
+    void Scan(std::string_view bytes);
+    bool MayMatter(char first) const;
+    void EndLine();
+
+    std::string FSection;
+    std::string FKey;
+    THead FHead = THead::Pending;
+    std::string FHeld;                   // the first bytes until the encoding is known; a UTF-16 file
+    TPhase FPhase = TPhase::SeekingSection;
+    TLine FLineState = TLine::AtStart;
+    std::string FLine;                   // the line being kept, from its first non-blank byte
+    std::optional<std::string> FValue;
+};
+
 class TIniDocument {
 public:
     explicit TIniDocument(std::string bytes);

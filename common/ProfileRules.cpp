@@ -19,10 +19,17 @@ std::wstring CutToBuffer(std::wstring value, int bufferChars)
 std::wstring ReadProfileValue(std::optional<std::string> fileBytes, const std::wstring& section,
                               const std::wstring& key, const std::wstring& defaultValue, int bufferChars)
 {
-    if (fileBytes) {
-        if (auto value = TIniDocument::FindIn(std::move(*fileBytes), ToUtf8(section), ToUtf8(key)))
-            return CutToBuffer(FromUtf8(*value), bufferChars);
-    }
+    std::optional<std::string> found;
+    if (fileBytes)
+        found = TIniDocument::FindIn(std::move(*fileBytes), ToUtf8(section), ToUtf8(key));
+    return ProfileValueOrDefault(found, defaultValue, bufferChars);
+}
+
+std::wstring ProfileValueOrDefault(const std::optional<std::string>& found, const std::wstring& defaultValue,
+                                   int bufferChars)
+{
+    if (found)
+        return CutToBuffer(FromUtf8(*found), bufferChars);
     // The default loses its trailing blanks, as with the system's profile functions.
     std::wstring fallback = defaultValue;
     while (!fallback.empty() && (fallback.back() == L' ' || fallback.back() == L'\t'))

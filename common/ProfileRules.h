@@ -10,6 +10,10 @@
 // default without its trailing blanks; cut to bufferChars - 1 characters.
 std::wstring ReadProfileValue(std::optional<std::string> fileBytes, const std::wstring& section,
                               const std::wstring& key, const std::wstring& defaultValue, int bufferChars);
+// The value found in a file (UTF-8), else the default without its trailing
+// blanks; cut to bufferChars - 1 characters.
+std::wstring ProfileValueOrDefault(const std::optional<std::string>& found, const std::wstring& defaultValue,
+                                   int bufferChars);
 // The file's bytes with section/key set to value (a new file when fileBytes
 // is empty). Every other line is kept as it was.
 std::string WriteProfileValue(std::string fileBytes, const std::wstring& section, const std::wstring& key,

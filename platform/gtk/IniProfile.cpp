@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "common/IniDocument.h"
 #include "common/ProfileRules.h"
 #include "common/TextUtf8.h"
 #include "platform/gtk/PosixFiles.h"
@@ -34,12 +35,15 @@ private:
 std::wstring TIniProfile::ReadString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                                      const std::wstring& defaultValue, int bufferChars) const
 {
-    std::optional<std::string> content;
+    // Read as it goes by: the file is never held whole, and reading stops
+    // once the value is known.
+    TIniValueFinder finder(ToUtf8(section), ToUtf8(key));
+    bool read = false;
     {
         std::lock_guard guard(FLock);
-        content = ReadWholeFile(ToUtf8(file));
+        read = ReadFileBlocks(ToUtf8(file), [&finder](std::string_view block) { return finder.Feed(block); });
     }
-    return ReadProfileValue(std::move(content), section, key, defaultValue, bufferChars);
+    return ProfileValueOrDefault(read ? finder.Finish() : std::nullopt, defaultValue, bufferChars);
 }
 
 bool TIniProfile::WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::size_t BlockBytes = 256 * 1024;
+
 struct TDirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -46,29 +48,65 @@ void TUniqueFd::Reset(int fd)
     FFd = fd;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+namespace {
+
+// A regular file open for reading, and its size; invalid for anything else.
+TUniqueFd OpenRegularFile(const std::string& path, std::size_t& size)
 {
     TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    size = static_cast<std::size_t>(st.st_size);
+    return fd;
+}
+
+// The next bytes of fd: how many (0 at its end), -1 on an error.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::size_t size = 0;
+    const TUniqueFd fd = OpenRegularFile(path, size);
     if (!fd.Valid())
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
     std::string content;
-    content.reserve(static_cast<std::size_t>(st.st_size));
+    content.reserve(size);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = ReadSome(fd.Get(), buffer, sizeof buffer);
+        if (n < 0)
             return std::nullopt;
-        }
         if (n == 0)
-            break;
+            return content;
         content.append(buffer, static_cast<std::size_t>(n));
     }
-    return content;
+}
+
+bool ReadFileBlocks(const std::string& path, const std::function<bool(std::string_view)>& take)
+{
+    std::size_t size = 0;
+    const TUniqueFd fd = OpenRegularFile(path, size);
+    if (!fd.Valid())
+        return false;
+    // One buffer for the whole file, however large: no memory grows with it.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(BlockBytes);
+    for (;;) {
+        const ssize_t n = ReadSome(fd.Get(), buffer.get(), BlockBytes);
+        if (n < 0)
+            return false;
+        if (n == 0 || !take(std::string_view(buffer.get(), static_cast<std::size_t>(n))))
+            return true;
+    }
 }
 
 bool WriteFully(int fd, const void* data, std::size_t size)

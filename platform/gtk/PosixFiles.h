@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // Owns a file descriptor.
@@ -27,6 +29,9 @@ private:
 
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// Hands a regular file's bytes to take a block at a time, until the file ends
+// or take returns false. False when the file cannot be opened or read.
+bool ReadFileBlocks(const std::string& path, const std::function<bool(std::string_view)>& take);
 // Writes every byte to fd, retrying short writes; false on an error.
 bool WriteFully(int fd, const void* data, std::size_t size);
 // Creates a new file next to path under a name nobody else holds (O_EXCL),

@@ -422,9 +422,10 @@ void TWebKitBrowser::Decide(TPendingNavigation& pending)
 
 void TWebKitBrowser::DecideWithInputs(std::shared_ptr<TPendingNavigation> pending)
 {
-    const char* shown = webkit_web_view_get_uri(FView);
-    if (!shown || !*shown || g_str_equal(shown, "about:blank")) {
-        // Nothing on screen that could hold an account.
+    if (!FDocumentShown) {
+        // Nothing on screen that could hold an account (the view's address
+        // names the page on its way from the moment its load starts, so it
+        // does not tell).
         FDocument = std::make_shared<TInputSnapshot>();
         Decide(*pending);
         return;
@@ -488,7 +489,8 @@ void TWebKitBrowser::PageCommitted(const char* uri)
     // A new document: what was read of the old one is gone.
     FDocument = std::make_shared<TInputSnapshot>();
     FOwnPageUri.clear();
-    if (uri && *uri && !g_str_equal(uri, "about:blank")) {
+    FDocumentShown = uri && *uri && !g_str_equal(uri, "about:blank");
+    if (FDocumentShown) {
         FPageUri = uri;
     }
 }

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<TLoadingSign> FSign;         // with ShowLoadState only
     std::shared_ptr<IHtmlDocument> FDocument;    // the inputs read for the decision being taken
     std::string FPageUri;                        // the last page shown (not blank, not our own page)
+    bool FDocumentShown = false;                 // a document other than the blank page is committed
     std::string FOwnPageUri;                     // our failure page is on its way for this address
     TRestartLimit FRestarts;
     TRightClicks FRightClicks;

@@ -98,6 +98,12 @@ TEST_F(TProfile, HandWrittenDamagedAndHostileFiles)
                  lines += "key=value\r\n";
              return lines;
          }(), L"3,4,"},
+        {"8 MB of lines ended by CR only before the keys", [] {
+             std::string lines;
+             while (lines.size() < (8u << 20))
+                 lines += "key=value\r";
+             return lines;
+         }() + "\r" + keys, L"3,4,"},
         {"binary garbage around the keys", Garbage(1 << 20) + "\r\n" + keys + Garbage(1 << 20), L"3,4,"},
         {"binary garbage only", Garbage(1 << 20), L""},
         {"no line ends at all", "[History]PopupList=1," + std::string(1 << 20, 'x'), L""},

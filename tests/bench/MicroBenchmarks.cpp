@@ -146,21 +146,23 @@ void AddPopupToHistoryWithTrim(benchmark::State& state)
 }
 BENCHMARK(AddPopupToHistoryWithTrim)->Unit(benchmark::kMicrosecond);
 
-// One value read from a 50 MB settings file: many short lines (0) or one line
-// without a line end (1), the history at its end.
+// One value read from a 50 MB settings file: many short lines (0), one line
+// without a line end (1) or many lines ended by CR alone (2), the history at
+// its end.
 void ReadHugeSettingsFile(benchmark::State& state)
 {
     TScratchSettings settings;
     constexpr std::size_t size = 50u << 20;
-    std::string text = state.range(0) == 0 ? std::string() : std::string("junk=");
+    const char* const pieces[] = {"key=value\r\n", "0123456789abcdef", "key=value\r"};
+    std::string text = state.range(0) == 1 ? std::string("junk=") : std::string();
     while (text.size() < size)
-        text += state.range(0) == 0 ? "key=value\r\n" : "0123456789abcdef";
+        text += pieces[state.range(0)];
     text += "\r\n[History]\r\nPopupList=12,7,\r\n";
     std::ofstream(std::filesystem::path(settings.File), std::ios::binary) << text;
     for (auto _ : state)
         benchmark::DoNotOptimize(IsPopupInHistory(settings.Profile(), settings.File, 7));
 }
-BENCHMARK(ReadHugeSettingsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadHugeSettingsFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void ExtractServerNameGameAddress(benchmark::State& state)
 {

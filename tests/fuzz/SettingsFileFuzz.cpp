@@ -1,5 +1,6 @@
 // libFuzzer entry: any bytes as a settings file, then one value written into
-// it. What is written reads back the same after the file is read anew; every
+// it. A value read as the file's blocks go by is the one the whole document
+// gives. What is written reads back the same after the file is read anew; every
 // other key that could be read before the write reads the same after it; a
 // file written once comes back unchanged when read and written again.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -88,10 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string section = OneLine(input.ConsumeRandomLengthString(40), "[]");
     const std::string key = OneLine(input.ConsumeRandomLengthString(40), "=[;");
     const std::string value = OneLine(input.ConsumeRandomLengthString(300), "");
+    const auto block = input.ConsumeIntegralInRange<std::size_t>(1, 64);
     const std::string file = input.ConsumeRemainingBytesAsString();
 
     TIniDocument before(file);
-    (void)before.Find(section, key);
+    const auto readInBlocks = [&file, block](std::string_view inSection, std::string_view name) {
+        TIniValueFinder finder(inSection, name);
+        for (std::size_t at = 0; at < file.size() && finder.Feed(std::string_view(file).substr(at, block)); at += block) {
+        }
+        return finder.Finish();
+    };
+    if (readInBlocks(section, key) != before.Find(section, key))
+        __builtin_trap(); // the value read block by block is not the document's
+    for (const auto& [otherSection, otherKey] : CandidateKeys(file))
+        if (readInBlocks(otherSection, otherKey) != before.Find(otherSection, otherKey))
+            __builtin_trap();
     if (section.empty() || key.empty())
         return 0;
 

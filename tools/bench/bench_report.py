@@ -120,14 +120,29 @@ def soak_section(soak, verdicts):
     lines += [f"{soak['rounds']} rounds on a desktop with a tray (jwm), each: the game page reloaded through the reload "
               "protocol (a click on its \"重新载入\" link, client://loadgame|…, the next page's load beacon awaited), "
               f"then the game window hidden into the tray by its close picture and restored by the tray icon; "
-              f"{soak['seconds']:.0f} s in all.", "",
+              f"{soak['seconds']:.0f} s in all. PSS is read every 0.5 s for "
+              f"{soak['tenth'].get('readings', 1)} readings after the round: the lowest reading is what the tree keeps "
+              "(the game page's own garbage swings the page process by tens of MB between two collections), "
+              "the highest is shown beside it.", "",
               "| figure | after round 10 | after the last round | ratio | target | holds |", "|---|---|---|---|---|---|",
-              f"| PSS of the tree (MB) | {soak['tenth']['pss']:.1f} | {soak['last']['pss']:.1f} | {growth:.3f} "
+              f"| PSS of the tree (MB), lowest reading | {soak['tenth']['pss']:.1f} | {soak['last']['pss']:.1f} | {growth:.3f} "
               f"| ≤ {SOAK_PSS_GROWTH} | {word(pss_ok)} |",
+              f"| PSS of the tree (MB), highest reading | {soak['tenth'].get('highest', soak['tenth']['pss']):.1f} | "
+              f"{soak['last'].get('highest', soak['last']['pss']):.1f} | "
+              f"{soak['last'].get('highest', 1.0) / soak['tenth'].get('highest', 1.0):.3f} | | |",
               f"| open file descriptors of the GUI process | {soak['tenth']['fds']} | {soak['last']['fds']} "
               f"| {soak['last']['fds'] - soak['tenth']['fds']:+d} | no growth | {word(fds_ok)} |",
               f"| a reload after the last round | | {'works' if soak['reload_works'] else 'FAILED'} | | works | "
               f"{word(soak['reload_works'])} |"]
+    points = [dict(soak["tenth"], round=10)] + soak.get("curve", []) + [dict(soak["last"], round="last")]
+    names = sorted({name for point in points for name in point.get("by_process", {})})
+    if names:
+        lines += ["", "PSS per process along the rounds (MB, lowest reading; anonymous memory in brackets):", "",
+                  "| after round | " + " | ".join(names) + " | tree |", "|---" * (len(names) + 2) + "|"]
+        for point in points:
+            parts = point.get("by_process", {})
+            cells = [f"{parts[n]['pss']:.1f} ({parts[n]['anon']:.1f})" if n in parts else "–" for n in names]
+            lines.append(f"| {point['round']} | " + " | ".join(cells) + f" | {point['pss']:.1f} |")
     return lines
 
 

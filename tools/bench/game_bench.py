@@ -34,6 +34,7 @@ BACK_SIZE = (1120, 530)
 LOGIN_VIEW = (367, 97)          # the login browser's corner in the background window
 CLOSE_PICTURE = (44 - 17, 14)   # the game window's close picture: from its right edge, from its top
 TRAY_TIP = "单击左键或右键"
+SETTLE_SECONDS = 10.0           # PSS readings of the soak: the lowest over this time
 
 
 def log(msg):
@@ -273,8 +274,15 @@ def fd_count(pid):
         return -1
 
 
-def soak_run(launcher, demo, rounds):
-    """Reload and tray rounds on a desktop with a tray (jwm)."""
+def process_name(pid):
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return "?"
+
+
+def soak_run(launcher, demo, rounds, curve_every=25):
+    """Reload and tray rounds on a desktop with a tray (jwm); PSS per process every curve_every rounds."""
     import road   # the demo's desktop: Xvfb, jwm with a tray, a compositor
     demo.reset()
     demo.set_game_form("auto")
@@ -316,8 +324,27 @@ def soak_run(launcher, demo, rounds):
                 return None
 
             def sample():
-                return {"pss": sum(rb.pss_kb(p) for p in rb.process_tree(proc.pid)) / 1024.0,
-                        "fds": fd_count(proc.pid)}
+                by_process = {}
+                for pid in rb.process_tree(proc.pid):
+                    name = process_name(pid) if pid != proc.pid else "GUI"
+                    rollup = rb.rollup_kb(pid)
+                    part = by_process.setdefault(name, {"pss": 0.0, "anon": 0.0, "file": 0.0, "shmem": 0.0})
+                    for key, field in (("pss", "Pss"), ("anon", "Pss_Anon"), ("file", "Pss_File"), ("shmem", "Pss_Shmem")):
+                        part[key] += rollup.get(field, 0) / 1024.0
+                return {"pss": sum(p["pss"] for p in by_process.values()), "fds": fd_count(proc.pid),
+                        "by_process": by_process}
+
+            def settled_sample():
+                # The game page's own garbage swings the page process by tens of MB
+                # between two collections; the lowest reading over a few of its
+                # cycles is what the tree keeps, the highest what it reaches.
+                readings = []
+                until = time.time() + SETTLE_SECONDS
+                while time.time() < until:
+                    readings.append(sample())
+                    time.sleep(0.5)
+                lowest = min(readings, key=lambda r: r["pss"])
+                return dict(lowest, highest=max(r["pss"] for r in readings), readings=len(readings))
 
             started = time.time()
             for n in range(1, rounds + 1):
@@ -328,12 +355,12 @@ def soak_run(launcher, demo, rounds):
                 wait_for(game_shown, 10, "the game window back from the tray", proc)
                 result["rounds"] = n
                 if n == 10:
-                    time.sleep(1.0)
-                    result["tenth"] = sample()
+                    result["tenth"] = settled_sample()
+                if n % curve_every == 0:
+                    result.setdefault("curve", []).append(dict(settled_sample(), round=n))
                 if n % 50 == 0:
                     log(f"soak: {n} rounds, {time.time() - started:.0f} s")
-            time.sleep(1.0)
-            result["last"] = sample()
+            result["last"] = settled_sample()
             reload()
             result["reload_works"] = True
             result["seconds"] = time.time() - started

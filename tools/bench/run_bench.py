@@ -68,14 +68,20 @@ def process_tree(root):
     return seen
 
 
-def pss_kb(pid):
+def rollup_kb(pid):
+    """The fields of /proc/PID/smaps_rollup, in kB (empty when the process is gone)."""
+    fields = {}
     try:
-        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    except OSError:
+        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines()[1:]:
+            name, value = line.split(":", 1)
+            fields[name] = int(value.split()[0])
+    except (OSError, ValueError, IndexError):
         pass
-    return 0
+    return fields
+
+
+def pss_kb(pid):
+    return rollup_kb(pid).get("Pss", 0)
 
 
 def cpu_ticks(pid):
@@ -286,6 +292,23 @@ def stop_display(proc):
         proc.wait()
 
 
+def soak_only(binary, args):
+    import game_bench
+    demo = DemoPlatform(args.domain, game_bench.install_engine(args.build / "bench"))
+    try:
+        soak = game_bench.soak_run(binary, demo, args.soak_rounds, args.soak_curve_every)
+    finally:
+        demo.stop()
+    if "error" in soak:
+        log(f"soak stopped after {soak['rounds']} rounds: {soak['error']}")
+    for point in [dict(soak.get("tenth", {}), round=10)] + soak.get("curve", []) + [dict(soak.get("last", {}), round="last")]:
+        if "pss" in point:
+            per = ", ".join(f"{k} {v['pss']:.1f} (anon {v['anon']:.1f}, file {v['file']:.1f}, shmem {v['shmem']:.1f})"
+                            for k, v in sorted(point["by_process"].items()))
+            log(f"round {point['round']}: PSS {point['pss']:.1f} MB ({per}), {point['fds']} descriptors")
+    return 0 if soak.get("reload_works") else 1
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build", type=Path)
@@ -294,10 +317,15 @@ def main():
     ap.add_argument("--soak-rounds", type=int, default=200, help="reload and tray rounds (0: none)")
     ap.add_argument("--domain", default="zenqo.test")
     ap.add_argument("--no-idle", action="store_true", help="skip the 20 s idle measurement")
+    ap.add_argument("--soak-only", action="store_true",
+                    help="only the reload and tray rounds, PSS per process along the way; leaves the report alone")
+    ap.add_argument("--soak-curve-every", type=int, default=25, help="rounds between two PSS samples of the soak")
     args = ap.parse_args()
     import bench_report
     import game_bench
     binary = args.build / "linux" / "ZenqoVarkon"
+    if args.soak_only:
+        return soak_only(binary, args)
     bare = args.build / "linux" / "tests" / "zv_bare_engine_view"
     out_dir = args.build / "bench"
     meta = {"runs": args.runs, "game_runs": args.game_runs, "cores": os.cpu_count(),
