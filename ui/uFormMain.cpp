@@ -1,10 +1,8 @@
 #include "ui/uFormMain.h"
 
-#include <exception>
 #include <span>
 #include <vector>
 
-#include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
 #include "platform/IDialogs.h"
@@ -352,15 +350,13 @@ void TFormMain::mniStartupClick()
 
 void TFormMain::RunMenuCommand(int id)
 {
-    try {
+    RunHandler([this, id] {
         const std::span<const TMenuRow> menus[] = {TaskbarMenuRows, SettingMenuRows};
         for (const std::span<const TMenuRow> rows : menus)
             for (const TMenuRow& row : rows)
                 if (row.Id == id)
                     return (this->*row.Choose)();
-    } catch (const std::exception& error) {
-        Ports().Dialogs->ShowError(FromUtf8(error.what()));
-    }
+    });
 }
 
 void TFormMain::OpenLink(const std::wstring& url)

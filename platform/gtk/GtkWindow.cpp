@@ -124,7 +124,8 @@ void TGtkWindow::ApplyBounds(const TRect& bounds, bool notify)
         gtk_window_move(GTK_WINDOW(FWindow.get()), bounds.Left, bounds.Top);
         gtk_window_resize(GTK_WINDOW(FWindow.get()), std::max(1, bounds.Width()), std::max(1, bounds.Height()));
     }
-    if (!notify) {
+    // A closed window tells the logic nothing more.
+    if (!notify || !FWindow) {
         return;
     }
     BoundsChanged(old, bounds);

@@ -326,6 +326,9 @@ void TWin32Window::PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisi
 
 void TWin32Window::Show()
 {
+    // A closed window runs no show handler.
+    if (!FHandle)
+        return;
     if (FVisible) {
         // Already shown through the framework: only brought to the front.
         SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -435,13 +438,23 @@ void TWin32Window::SetForeground() { SetForegroundWindow(FHandle); }
 
 void TWin32Window::Activate() { SetActiveWindow(FHandle); }
 
-void TWin32Window::SetTimer(std::uintptr_t id, unsigned milliseconds) { ::SetTimer(FHandle, id, milliseconds, nullptr); }
+// Without a window these would make or end a timer of the thread, or post to it.
+void TWin32Window::SetTimer(std::uintptr_t id, unsigned milliseconds)
+{
+    if (FHandle)
+        ::SetTimer(FHandle, id, milliseconds, nullptr);
+}
 
-void TWin32Window::KillTimer(std::uintptr_t id) { ::KillTimer(FHandle, id); }
+void TWin32Window::KillTimer(std::uintptr_t id)
+{
+    if (FHandle)
+        ::KillTimer(FHandle, id);
+}
 
 void TWin32Window::PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
 {
-    PostMessageW(FHandle, message, wParam, static_cast<LPARAM>(static_cast<std::int32_t>(lParam)));
+    if (FHandle)
+        PostMessageW(FHandle, message, wParam, static_cast<LPARAM>(static_cast<std::int32_t>(lParam)));
 }
 
 void TWin32Window::Close()

@@ -54,6 +54,8 @@ void TFakeWindow::SetBounds(const TRect& bounds)
     BoundsValue = bounds;
     if (StateValue == TWindowState::Normal)
         NormalBounds = bounds;
+    if (Destroyed)
+        return;
     if (old.TopLeft() != bounds.TopLeft())
         Events->OnMove();
     if (old.Width() != bounds.Width() || old.Height() != bounds.Height())
@@ -182,7 +184,8 @@ void TFakeWindow::Activate()
 void TFakeWindow::SetTimer(std::uintptr_t id, unsigned milliseconds)
 {
     Log("SetTimer(" + std::to_string(milliseconds) + ")");
-    Timers[id] = milliseconds;
+    if (!Destroyed)
+        Timers[id] = milliseconds;
 }
 
 void TFakeWindow::KillTimer(std::uintptr_t id)

@@ -9,7 +9,7 @@
 
 #include "GtkTestSupport.h"
 #include "common/EventNet.h"
-#include "platform/IDialogs.h"
+#include "fakes/FakeServices.h"
 #include "platform/IScreen.h"
 #include "platform/WinConst.h"
 #include "platform/gtk/GtkPictures.h"
@@ -19,14 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class TErrorBoxes final : public IDialogs {
-public:
-    std::vector<std::wstring> Errors;
-    TMsgResult ShowMessageBox(const TMessageBoxParams&) override { return TMsgResult::Ok; }
-    void ShowMessage(const std::wstring&) override {}
-    void ShowError(const std::wstring& text) override { Errors.push_back(text); }
-};
 
 // A handler that fails on its first run and counts the runs after it.
 struct TFailingOnce {
@@ -101,7 +93,7 @@ class GtkEventNet : public testing::TestWithParam<TNetCase> {};
 TEST_P(GtkEventNet, AHandlersErrorIsShownAndTheEventsGoOn)
 {
     ZV_NEED_DISPLAY();
-    TErrorBoxes boxes;
+    TFakeDialogs boxes;
     const TEventNet net(boxes);
     TPictureStore pictures(*ports->Resources);
     TGtkWindowFactory windows(pictures, *ports->Screen, net);

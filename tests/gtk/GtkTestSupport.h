@@ -8,16 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "backend/EventPump.h"
 #include "platform/Ports.h"
 
 // The backend's ports, or null when there is no display to run them on.
 const TPorts* GtkTestPorts();
-
-// Serves the GUI thread's events until the condition holds or the time is up;
-// returns the condition's last value.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
-// Serves the GUI thread's events for the given time.
-void PumpFor(std::chrono::milliseconds time);
 
 // Runs an xdotool command line (arguments separated by spaces) and waits for it.
 void XDoTool(const std::string& arguments);

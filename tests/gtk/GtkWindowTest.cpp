@@ -1,6 +1,7 @@
-// The GTK window backend against a real X display: framework show versus raw
-// show, timers, posted messages, maximised geometry, closing, the input shape
-// of a layered picture and the mouse events of controls.
+// The GTK window backend against a real X display: the input shape of a
+// layered picture and the mouse events of controls. What every window keeps
+// (shows, timers, posted messages, maximised geometry, closing) is in the
+// window contract (GtkWindowContractTest.cpp).
 #include <string>
 #include <vector>
 
@@ -13,40 +14,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Writes the framework's shows and the presses on the window's own surface.
 class TRecorder : public IWindowEvents {
 public:
     std::vector<std::string> Log;
-    IWindow* Window = nullptr;
-    int TicksBeforeKill = 3;
 
     void OnShow() override { Log.push_back("show"); }
-    void OnClose() override { Log.push_back("close"); }
-    void OnTimer(std::uintptr_t id) override
-    {
-        Log.push_back("timer " + std::to_string(id));
-        if (--TicksBeforeKill == 0) Window->KillTimer(id);
-    }
-    void OnPostedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override
-    {
-        Log.push_back("posted " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
-    }
     void OnMouseDown(TMouseButton button, TPoint client) override
     {
         Log.push_back(std::string(button == TMouseButton::Right ? "right" : "left") + " down " +
                       std::to_string(client.X) + "," + std::to_string(client.Y));
     }
-    void OnGetMinMaxInfo(TMinMaxInfo& info) override
-    {
-        info.MaxSize = {800, 500};
-        info.MaxPosition = {10, 20};
-    }
 };
 
 std::unique_ptr<IWindow> MakeWindow(const TPorts& ports, TRecorder& events, TWindowParams params)
 {
-    auto window = ports.Windows->NewWindow(params, events);
-    events.Window = window.get();
-    return window;
+    return ports.Windows->NewWindow(params, events);
 }
 
 TWindowParams Plain(TRect bounds)
@@ -57,70 +40,6 @@ TWindowParams Plain(TRect bounds)
     params.Bounds = bounds;
     params.Color = 0x95834E;
     return params;
-}
-
-TEST(GtkWindow, FrameworkShowRunsTheHandlerOnlyWhenTheFlagWasFalse)
-{
-    ZV_NEED_DISPLAY();
-    TRecorder events;
-    auto window = MakeWindow(*ports, events, Plain(TRect::FromSize(40, 40, 300, 200)));
-    EXPECT_FALSE(window->Visible());
-    EXPECT_FALSE(window->NativeVisible());
-
-    window->Show();
-    window->Show();                                  // flag already set: no second handler run
-    EXPECT_TRUE(window->Visible());
-    EXPECT_TRUE(window->NativeVisible());
-    window->RawShow(TRawShow::Hide);                 // native only: the flag stays
-    EXPECT_TRUE(window->Visible());
-    EXPECT_FALSE(window->NativeVisible());
-    window->Hide();
-    window->RawShow(TRawShow::ShowNoActivate);       // visible without the framework
-    EXPECT_FALSE(window->Visible());
-    EXPECT_TRUE(window->NativeVisible());
-    window->Show();                                  // flag false again: the handler runs
-    EXPECT_EQ(events.Log, (std::vector<std::string>{"show", "show"}));
-}
-
-TEST(GtkWindow, TimersRepeatUntilKilledFromTheirOwnExpiryAndPostedMessagesWaitForTheCaller)
-{
-    ZV_NEED_DISPLAY();
-    TRecorder events;
-    auto window = MakeWindow(*ports, events, Plain(TRect::FromSize(40, 40, 200, 100)));
-    window->SetTimer(77, 10);
-    window->PostToSelf(WM_RELOADGAME, 1, 2);
-    events.Log.push_back("returned");
-    PumpFor(250ms);
-    EXPECT_EQ(events.Log, (std::vector<std::string>{"returned", "posted 1025 1 2", "timer 77", "timer 77", "timer 77"}));
-
-    // After the close nothing more is delivered, and calls on the window are harmless.
-    events.Log.clear();
-    events.TicksBeforeKill = 100;
-    window->SetTimer(5, 10);
-    window->Close();
-    window->PostToSelf(WM_RELOADGAME, 0, 0);
-    window->Show();
-    window->SetBounds(TRect::FromSize(0, 0, 10, 10));
-    PumpFor(100ms);
-    EXPECT_EQ(events.Log, (std::vector<std::string>{"close"}));
-    EXPECT_FALSE(window->NativeVisible());
-}
-
-TEST(GtkWindow, MaximisedGeometryComesFromTheMinMaxAnswerAndRestoreGoesBack)
-{
-    ZV_NEED_DISPLAY();
-    TRecorder events;
-    const TRect normal = TRect::FromSize(100, 60, 320, 240);
-    auto window = MakeWindow(*ports, events, Plain(normal));
-    window->Show();
-    window->SetState(TWindowState::Maximized);
-    EXPECT_EQ(window->State(), TWindowState::Maximized);
-    EXPECT_EQ(window->Bounds(), TRect::FromSize(10, 20, 800, 500));
-    PumpUntil([&] { return false; }, 150ms);
-    EXPECT_EQ(window->Bounds(), TRect::FromSize(10, 20, 800, 500)) << "the display kept the placement";
-    window->SetState(TWindowState::Normal);
-    EXPECT_EQ(window->Bounds(), normal);
-    EXPECT_EQ(window->ClientToScreen({5, 6}), (TPoint{105, 66}));
 }
 
 TEST(GtkWindow, FullyTransparentPixelsOfTheLayeredPictureLetClicksThrough)

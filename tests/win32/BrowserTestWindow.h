@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "backend/EventPump.h"
 #include "platform/win32/ComApartment.h"
 
 class TBrowserTestWindow {
@@ -32,19 +33,7 @@ public:
     // Dispatches the thread's messages until done() or the time is up; returns done().
     static bool Pump(const std::function<bool()>& done, DWORD milliseconds)
     {
-        DWORD start = GetTickCount();
-        for (;;) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (done())
-                return true;
-            if (GetTickCount() - start >= milliseconds)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
+        return PumpUntil(done, std::chrono::milliseconds(milliseconds));
     }
 
 private:

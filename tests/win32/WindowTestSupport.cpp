@@ -74,18 +74,20 @@ std::vector<std::uint8_t> MakePng(int width, int height, const std::function<std
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
+    // What is waiting is served before the first look at the condition.
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
-    return true;
 }
 
 void PumpFor(std::chrono::milliseconds duration)

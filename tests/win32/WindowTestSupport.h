@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/EventPump.h"
 #include "common/EventNet.h"
 #include "fakes/FakeServices.h"
 #include "platform/IResources.h"
@@ -19,11 +20,6 @@
 
 // A PNG of width x height whose pixel (x, y) is argb(x, y) (straight alpha, 0xAARRGGBB).
 std::vector<std::uint8_t> MakePng(int width, int height, const std::function<std::uint32_t(int x, int y)>& argb);
-
-// Processes the thread's messages until done() holds or the time is up;
-// returns done().
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
-void PumpFor(std::chrono::milliseconds duration);
 
 // Writes what the screen shows in the area (screen pixels) as a PNG file;
 // false when it could not.
