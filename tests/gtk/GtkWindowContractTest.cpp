@@ -3,8 +3,6 @@
 #include "contract/WindowContract.h"
 #include "platform/IWindow.h"
 
-namespace {
-
 class TGtkWindowDriver {
 public:
     bool Available() const { return GtkTestPorts() != nullptr; }
@@ -14,7 +12,5 @@ public:
     }
     void PumpFor(std::chrono::milliseconds time) { ::PumpFor(time); }
 };
-
-} // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Gtk, WindowContract, TGtkWindowDriver);

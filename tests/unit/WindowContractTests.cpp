@@ -5,8 +5,6 @@
 #include "contract/WindowContract.h"
 #include "fakes/FakeWindow.h"
 
-namespace {
-
 // Time passes in steps of 10 ms: each step runs the posted messages, then one
 // expiry of every running timer, then what that posted.
 class TFakeWindowDriver {
@@ -41,7 +39,5 @@ private:
     TFakeScreen FScreen;
     TFakeWindowFactory FFactory{FLog, FDispatcher, FScreen};
 };
-
-} // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WindowContract, TFakeWindowDriver);

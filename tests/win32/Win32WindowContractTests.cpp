@@ -8,8 +8,6 @@
 #include "platform/win32/GdiPlusImage.h"
 #include "platform/win32/Win32Window.h"
 
-namespace {
-
 class TWin32WindowDriver {
 public:
     bool Available() const { return true; }
@@ -25,7 +23,5 @@ private:
     TFakeDialogs FErrorBoxes;
     TWin32WindowFactory FFactory{FPictures, TEventNet(FErrorBoxes)};
 };
-
-} // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, WindowContract, TWin32WindowDriver);
