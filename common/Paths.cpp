@@ -5,11 +5,7 @@ namespace {
 // Index just past the last delimiter (or drive colon on Windows); 0 when none.
 std::size_t NameStart(std::wstring_view path)
 {
-#ifdef _WIN32
-    const std::size_t pos = path.find_last_of(L"\\:");
-#else
-    const std::size_t pos = path.find_last_of(PathDelim);
-#endif
+    const std::size_t pos = path.find_last_of(BackendFacts.NameDelimiters);
     return pos == std::wstring_view::npos ? 0 : pos + 1;
 }
 

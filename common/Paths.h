@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
-#ifdef _WIN32
-inline constexpr wchar_t PathDelim = L'\\';
-#else
-inline constexpr wchar_t PathDelim = L'/';
-#endif
+#include "platform/BackendFacts.h"
+
+// Between the parts of a path on this build's system.
+inline constinit const wchar_t& PathDelim = BackendFacts.PathDelim;
 
 // The path with one delimiter at its end (none added when one is there).
 std::wstring IncludeTrailingDelimiter(std::wstring_view path);

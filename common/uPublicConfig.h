@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "BuildConfig.h"
+#include "platform/BackendFacts.h"
 
 inline constexpr const wchar_t* ProductTitle = L"ZenqoVarkon";
 
@@ -37,11 +38,7 @@ inline const std::wstring DownloadFolderUrl =
 inline const std::wstring VersionIniUrl = DownloadFolderUrl + L"app.ini";
 // The update program of this build's platform, side by side in the download
 // folder: "ZenqoVarkon极速登录器.exe" for Windows, "ZenqoVarkon极速登录器-linux" for Linux.
-#ifdef _WIN32
-inline constexpr const wchar_t* UpdateFileSuffix = L".exe";
-#else
-inline constexpr const wchar_t* UpdateFileSuffix = L"-linux";
-#endif
+inline constinit const wchar_t* const& UpdateFileSuffix = BackendFacts.UpdateFileSuffix;
 inline const std::wstring UpdateExeUrl =
     DownloadFolderUrl +
     PercentEncodeNonAscii(std::wstring(ProductTitle) + L"\u6781\u901f\u767b\u5f55\u5668" + UpdateFileSuffix);

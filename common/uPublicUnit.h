@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/BackendFacts.h"
 #include "platform/IKnownFolders.h"
 #include "platform/Ports.h"
 
@@ -13,19 +14,12 @@ inline constexpr const wchar_t* GameFolderName = L"vk";
 inline constexpr const wchar_t* ProgramsGroupName = L"Zenqo\u6e38\u620f\u4e2d\u5fc3"; // Zenqo游戏中心
 inline constexpr const wchar_t* SettingsFileName = L"lander.ini";
 inline constexpr const wchar_t* UninstallWord = L"\u5378\u8f7d";                        // 卸载
-#ifdef _WIN32
-inline constexpr const wchar_t* InstalledExeName = L"vk.exe";
-inline constexpr const wchar_t* ShortcutExtension = L".lnk";
-inline constexpr const wchar_t* UninstallShortcutName = L"uninst.lnk";
-// Shortcuts take their icon from the executable itself: no icon file.
-inline constexpr const wchar_t* InstalledIconName = L"";
-#else
-inline constexpr const wchar_t* InstalledExeName = L"vk";
-inline constexpr const wchar_t* ShortcutExtension = L".desktop";
-inline constexpr const wchar_t* UninstallShortcutName = L"uninst.desktop";
-// Desktop entries name an image file: the program's icon beside the copy.
-inline constexpr const wchar_t* InstalledIconName = L"vk.png";
-#endif
+// Names that differ between the systems.
+inline constinit const wchar_t* const& InstalledExeName = BackendFacts.InstalledExeName;
+inline constinit const wchar_t* const& ShortcutExtension = BackendFacts.ShortcutExtension;
+inline constinit const wchar_t* const& UninstallShortcutName = BackendFacts.UninstallShortcutName;
+// Empty where shortcuts take their icon from the program itself.
+inline constinit const wchar_t* const& InstalledIconName = BackendFacts.InstalledIconName;
 
 // The special folder with PathDelim appended (unless it ends with one). Empty
 // when the system cannot resolve it, so that nothing is built on a bare root.

@@ -58,11 +58,7 @@ void RemoveProgramShortcuts(const TPorts& ports, const std::wstring& folder, boo
 
 bool SameNameText(const std::wstring& a, const std::wstring& b)
 {
-#ifdef _WIN32
-    return AsciiSameText(a, b);
-#else
-    return a == b;
-#endif
+    return BackendFacts.NamesIgnoreCase ? AsciiSameText(a, b) : a == b;
 }
 
 // Whether path itself (not what it may point to) is a link or reparse point.
@@ -303,11 +299,11 @@ std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std
 
 std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
 {
-#ifdef _WIN32
-    return BuildBatchRemovalScript(installedExe, dataDir);
-#else
-    return BuildShellRemovalScript(installedExe, dataDir);
-#endif
+    switch (BackendFacts.RemovalScriptForm) {
+    case TRemovalScriptForm::Batch: return BuildBatchRemovalScript(installedExe, dataDir);
+    case TRemovalScriptForm::Shell: return BuildShellRemovalScript(installedExe, dataDir);
+    }
+    return {};
 }
 
 void WriteSelfDeleteScript(const TPorts& ports)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BackendFacts.h"
 #include "platform/Ports.h"
 
 inline constexpr int MaxTerminateAttempts = 10;
@@ -23,11 +24,7 @@ inline constexpr const wchar_t* ConfirmUninstallText =
 inline constexpr const wchar_t* RunningCopyText =
     L"\u68c0\u6d4b\u5230\u60a8\u6b63\u5728\u8fd0\u884c ZenqoVarkon\uff0c"
     L"\u60a8\u786e\u5b9a\u8981\u5f3a\u5236\u9000\u51fa\u5e76\u4e14\u5378\u8f7d\u5417\uff1f"; // 检测到您正在运行 ZenqoVarkon，您确定要强制退出并且卸载吗？
-#ifdef _WIN32
-inline constexpr const wchar_t* RemovalScriptName = L"~vkuninstmyself.bat";
-#else
-inline constexpr const wchar_t* RemovalScriptName = L"~vkuninstmyself.sh";
-#endif
+inline constinit const wchar_t* const& RemovalScriptName = BackendFacts.RemovalScriptName;
 
 // True when the removal ran, false when the user cancelled (nothing changed).
 bool RunUninstall(const TPorts& ports);
