@@ -17,6 +17,7 @@
 #include "platform/win32/Win32UiDispatcher.h"
 #include "platform/win32/Win32Window.h"
 #include "platform/win32/browser/BrowserFactory.h"
+#include "platform/win32/browser/WebBrowserEngine.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/ComApartment.h"
 
@@ -40,7 +41,7 @@ public:
         FPorts.Shell = &FShell;
         FPorts.Xml = &FXml;
         FPorts.Browsers = &FBrowsers;
-        FApplication.SetPreTranslate([this](const MSG& message) { return FBrowsers.PreTranslateMessage(message); });
+        FApplication.SetPreTranslator(&FBrowsers);
         FSystem->FillPorts(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
@@ -64,7 +65,7 @@ private:
     TWin32Screen FScreen;
     TWin32Shell FShell;
     TMsxmlParser FXml;
-    TWinBrowserFactory FBrowsers;
+    TWinBrowserFactory FBrowsers{NewWebBrowserEngine()};
     TPorts FPorts;
     std::unique_ptr<ISystemServices> FSystem;
 };

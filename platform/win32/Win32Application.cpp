@@ -53,8 +53,8 @@ void TWin32Application::ProcessMessage(const MSG& message)
                                     static_cast<std::uint32_t>(message.lParam)};
         FHook(queued, handled);
     }
-    if (!handled && FPreTranslate)
-        handled = FPreTranslate(message);
+    if (!handled && FPreTranslator)
+        handled = FPreTranslator->PreTranslateMessage(message);
     if (!handled) {
         TranslateMessage(&message);
         DispatchMessageW(&message);

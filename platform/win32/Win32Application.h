@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/IApplication.h"
+#include "platform/win32/MessagePreTranslator.h"
 
 class TWin32Application final : public IApplication {
 public:
@@ -21,10 +22,9 @@ public:
     void SetMessageHook(TMessageHook hook) override { FHook = std::move(hook); }
 
     // The backend's own step after the hook, for messages the hook left
-    // unhandled, before translation: true drops the message (a browser took a
-    // key of its page).
-    using TPreTranslate = std::function<bool(const MSG& message)>;
-    void SetPreTranslate(TPreTranslate preTranslate) { FPreTranslate = std::move(preTranslate); }
+    // unhandled, before translation (the browsers' keys of their pages). The
+    // step outlives the loop's runs; null takes it away.
+    void SetPreTranslator(const IMessagePreTranslator* step) { FPreTranslator = step; }
 
     // Handles one message taken from the queue: WM_QUIT ends the loop,
     // anything else goes through the hook, then is translated and dispatched.
@@ -37,5 +37,5 @@ private:
     TStartShow FStartShow = TStartShow::Normal;
     bool FTerminated = false;
     TMessageHook FHook;
-    TPreTranslate FPreTranslate;
+    const IMessagePreTranslator* FPreTranslator = nullptr;
 };

@@ -18,6 +18,22 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A browser's step that takes Tab only, recording each key it is offered.
+class TTabTaker final : public IMessagePreTranslator {
+public:
+    explicit TTabTaker(std::vector<WPARAM>& offered) : FOffered(offered) {}
+    bool PreTranslateMessage(const MSG& message) const override
+    {
+        if (message.message != WM_KEYDOWN)
+            return false;
+        FOffered.push_back(message.wParam);
+        return message.wParam == VK_TAB;
+    }
+
+private:
+    std::vector<WPARAM>& FOffered;
+};
+
 TEST(ApplicationPreTranslate, MessagesItTakesAreNeitherTranslatedNorDispatched)
 {
     WNDCLASSW windowClass{};
@@ -38,12 +54,8 @@ TEST(ApplicationPreTranslate, MessagesItTakesAreNeitherTranslatedNorDispatched)
         if (message.Message == WM_KEYDOWN && hookTakes)
             handled = true;
     });
-    application.SetPreTranslate([&](const MSG& message) {
-        if (message.message != WM_KEYDOWN)
-            return false;
-        offered.push_back(message.wParam);
-        return message.wParam == VK_TAB; // takes Tab only
-    });
+    const TTabTaker tabTaker(offered);
+    application.SetPreTranslator(&tabTaker);
 
     struct TCase {
         const char* Name;

@@ -10,6 +10,7 @@
 
 #include "platform/win32/browser/BrowserEventSink.h"
 #include "platform/win32/browser/BrowserFactory.h"
+#include "platform/win32/browser/WebBrowserEngine.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 #include "win32/BrowserTestWindow.h"
 
@@ -259,7 +260,7 @@ TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
 TEST(BrowserEventSink, LoadingSignStaysUntilTheMainDocumentCompletes)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory(CLSID_WebBrowser);
+    TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
     std::unique_ptr<IBrowser> browser =
         factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 54, 800, 500), BrowserSettings::GameFrame);
     auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
@@ -304,7 +305,7 @@ TEST(BrowserEventSink, LoadingSignStaysUntilTheMainDocumentCompletes)
 // through its sink; what the window hears is logged.
 struct TReplayedView {
     TBrowserTestWindow Parent;
-    TWinBrowserFactory Factory{CLSID_WebBrowser};
+    TWinBrowserFactory Factory{NewWebBrowserEngine(CLSID_WebBrowser, nullptr)};
     std::unique_ptr<IBrowser> Browser;
     TWebBrowserHost* Host = nullptr;
     TComPtr<IDispatch> Sink;

@@ -9,6 +9,7 @@
 
 #include "platform/win32/browser/BrowserEmulation.h"
 #include "platform/win32/browser/BrowserFactory.h"
+#include "platform/win32/browser/WebBrowserEngine.h"
 #include "platform/win32/browser/UnavailableBrowser.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 #include "win32/BrowserTestWindow.h"
@@ -54,7 +55,8 @@ HWND ChildOfClass(HWND parent, const wchar_t* className)
 TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
+    // The control itself, also without its HTML engine.
+    TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
     const TRect bounds = TRect::FromSize(367, 97, 632, 368);
     std::unique_ptr<IBrowser> browser = factory.NewBrowserIn(parent.Get(), bounds, BrowserSettings::Login);
     auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
@@ -125,7 +127,7 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
 TEST(BrowserHost, PagePointsAreInCssPixelsOnScaledDisplays)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory(CLSID_WebBrowser);
+    TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
     std::unique_ptr<IBrowser> browser =
         factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 54, 900, 600), BrowserSettings::GameFrame);
     auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
@@ -145,7 +147,8 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
 {
     for (bool cancel : {true, false}) {
         TBrowserTestWindow parent;
-        TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
+        // The control itself, also without its HTML engine.
+        TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
         std::unique_ptr<IBrowser> browser =
             factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 400, 300), BrowserSettings::GameFrame);
         ASSERT_NE(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
@@ -176,7 +179,7 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
 TEST(BrowserHost, AnUnreachablePageShowsOurFaceAndRetryAsksForItAgain)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory(CLSID_WebBrowser);
+    TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
     std::unique_ptr<IBrowser> browser =
         factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 54, 800, 500), BrowserSettings::GameFrame);
     auto* host = dynamic_cast<TWebBrowserHost*>(browser.get());
@@ -219,7 +222,8 @@ TEST(BrowserHost, TheFactoryBringsTheOleItsBrowsersNeed)
         HWND parent = CreateWindowExW(0, L"ZvOleThreadParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                                       nullptr, windowClass.hInstance, nullptr);
         {
-            TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
+            // The control itself, also without its HTML engine.
+            TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
             std::unique_ptr<IBrowser> browser =
                 factory.NewBrowserIn(parent, TRect::FromSize(0, 0, 300, 200), BrowserSettings::Login);
             hosted = dynamic_cast<TWebBrowserHost*>(browser.get()) != nullptr;
@@ -254,7 +258,8 @@ TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowserAndForgottenAfterTheLast
 
     {
         TBrowserTestWindow parent;
-        TWinBrowserFactory factory(CLSID_WebBrowser);  // the control itself, also without its HTML engine
+        // The control itself, also without its HTML engine.
+        TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
         std::unique_ptr<IBrowser> browser =
             factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 200, 100), BrowserSettings::Announcement);
         size = sizeof mode;
@@ -276,7 +281,7 @@ constexpr CLSID MissingEngine = {0x7a1f3c55, 0x0d1e, 0x4b8a, {0x9e, 0x21, 0x5c, 
 TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory(MissingEngine);
+    TWinBrowserFactory factory(NewWebBrowserEngine(MissingEngine, nullptr));
     std::unique_ptr<IBrowser> browser =
         factory.NewBrowserIn(parent.Get(), TRect::FromSize(10, 20, 300, 200), BrowserSettings::Login);
     ASSERT_NE(browser, nullptr);
@@ -325,7 +330,7 @@ TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
 TEST(BrowserHost, WithoutItsHtmlEngineTheControlIsNotHostedAndTheMessageTakesThePage)
 {
     TBrowserTestWindow parent;
-    TWinBrowserFactory factory(CLSID_WebBrowser, &MissingEngine);
+    TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, &MissingEngine));
     std::unique_ptr<IBrowser> browser =
         factory.NewBrowserIn(parent.Get(), TRect::FromSize(10, 20, 300, 200), BrowserSettings::Login);
     ASSERT_NE(browser, nullptr);

@@ -12,7 +12,7 @@
 
 #include "common/TextUtf8.h"
 #include "platform/win32/ComPtr.h"
-#include "platform/win32/browser/BrowserFactory.h"
+#include "platform/win32/browser/WebBrowserEngine.h"
 
 namespace {
 

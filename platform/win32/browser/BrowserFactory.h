@@ -1,4 +1,5 @@
-// Makes the browsers of the Windows backend.
+// Makes the browsers of the Windows backend with one page engine; where the
+// engine cannot give a browser, a message takes the page's place.
 #pragma once
 
 #include "platform/win32/browser/ControlHeaders.h"
@@ -6,27 +7,16 @@
 #include "browser/IBrowser.h"
 
 #include <memory>
-#include <optional>
 
-#include "platform/win32/browser/BrowserKeyRouter.h"
 #include "platform/win32/ComApartment.h"
-
-// The class of the system's HTML document (its page engine), {25336920-03F9-11CF-8FD0-00AA00686F13}.
-inline constexpr CLSID HtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+#include "platform/win32/MessagePreTranslator.h"
+#include "platform/win32/browser/BrowserKeyRouter.h"
+#include "platform/win32/browser/IBrowserEngine.h"
 
 // Made and used on the GUI thread, where it keeps OLE initialised for the browsers.
-class TWinBrowserFactory final : public IBrowserFactory {
+class TWinBrowserFactory final : public IBrowserFactory, public IMessagePreTranslator {
 public:
-    // Hosts the system's WebBrowser control, when the system also has the
-    // HTML engine it draws pages with (without it the control shows nothing).
-    TWinBrowserFactory() : TWinBrowserFactory(CLSID_WebBrowser, &HtmlDocumentClass) {}
-    // Hosts the control of class engine; with pageEngine, only when that class
-    // is there too. Otherwise a message takes the page's place.
-    explicit TWinBrowserFactory(const CLSID& engine, const CLSID* pageEngine = nullptr)
-        : FEngine(engine), FPageEngine(pageEngine ? *pageEngine : CLSID_NULL), FCheckPageEngine(pageEngine != nullptr)
-    {
-    }
-    ~TWinBrowserFactory();
+    explicit TWinBrowserFactory(std::unique_ptr<IBrowserEngine> engine) : FEngine(std::move(engine)) {}
     TWinBrowserFactory(const TWinBrowserFactory&) = delete;
     TWinBrowserFactory& operator=(const TWinBrowserFactory&) = delete;
 
@@ -35,18 +25,12 @@ public:
     // The same inside a plain window.
     std::unique_ptr<IBrowser> NewBrowserIn(HWND parent, const TRect& bounds, const TBrowserSettings& settings);
 
-    // For the message loop, before it translates and dispatches a message:
-    // true when one of the browsers took it as a key of its page.
-    bool PreTranslateMessage(const MSG& message) const { return FRouter->PreTranslate(message); }
+    // For the message loop: true when one of the browsers took the message as
+    // a key of its page.
+    bool PreTranslateMessage(const MSG& message) const override { return FRouter->PreTranslate(message); }
 
 private:
-    bool PageEngineAvailable();
-
-    TComApartment FOle{TApartmentUse::Ole};
-    CLSID FEngine;
-    CLSID FPageEngine;
-    bool FCheckPageEngine;
-    std::optional<bool> FPageEngineFound;       // empty until looked for
-    bool FEmulationWritten = false;
+    TComApartment FOle{TApartmentUse::Ole};   // first in, last out
     std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
+    std::unique_ptr<IBrowserEngine> FEngine;   // goes before the router and OLE
 };

@@ -1,0 +1,47 @@
+#include "platform/win32/browser/ControlHeaders.h"
+#include "platform/win32/browser/WebBrowserEngine.h"
+
+#include "platform/win32/ComPtr.h"
+#include "platform/win32/browser/BrowserEmulation.h"
+#include "platform/win32/browser/WebBrowserHost.h"
+
+TWebBrowserEngine::~TWebBrowserEngine()
+{
+    // The browsers are gone (they go before the factory and its engine): the
+    // document-mode setting has done its work.
+    if (FEmulationWritten)
+        ForgetBrowserEmulationOfTemporaryName();
+}
+
+bool TWebBrowserEngine::PageEngineAvailable()
+{
+    if (!FCheckPageEngine)
+        return true;
+    if (!FPageEngineFound) {
+        TComPtr<IClassFactory> factory;
+        const HRESULT result =
+            CoGetClassObject(FPageEngine, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid());
+        FPageEngineFound = SUCCEEDED(result) && factory;
+    }
+    return *FPageEngineFound;
+}
+
+std::unique_ptr<IBrowser> TWebBrowserEngine::NewBrowser(HWND parent, const TRect& bounds,
+                                                        const TBrowserSettings& settings,
+                                                        const std::shared_ptr<TBrowserKeyRouter>& router)
+{
+    if (!PageEngineAvailable())
+        return nullptr;
+    // The control reads the document mode when it starts its engine.
+    if (!FEmulationWritten)
+        FEmulationWritten = WriteBrowserEmulation();
+    auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings, router);
+    if (!browser->Embed(FControl))
+        return nullptr;
+    return browser;
+}
+
+std::unique_ptr<IBrowserEngine> NewWebBrowserEngine(const CLSID& control, const CLSID* pageEngine)
+{
+    return std::make_unique<TWebBrowserEngine>(control, pageEngine);
+}

@@ -1,0 +1,45 @@
+// The system's WebBrowser control as the page engine: hosted by our own site
+// (TWebBrowserHost), only where the system also has the HTML engine it draws
+// pages with (without it the control shows nothing), and given the newest
+// document mode for this program while it has browsers.
+#pragma once
+
+#include "platform/win32/browser/ControlHeaders.h"
+
+#include <memory>
+#include <optional>
+
+#include "platform/win32/browser/IBrowserEngine.h"
+
+// The class of the system's HTML document (its page engine), {25336920-03F9-11CF-8FD0-00AA00686F13}.
+inline constexpr CLSID HtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+
+class TWebBrowserEngine final : public IBrowserEngine {
+public:
+    // Hosts the control of class control; with pageEngine, only when that
+    // class is there too.
+    explicit TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine = nullptr)
+        : FControl(control), FPageEngine(pageEngine ? *pageEngine : CLSID_NULL), FCheckPageEngine(pageEngine != nullptr)
+    {
+    }
+    ~TWebBrowserEngine() override;
+    TWebBrowserEngine(const TWebBrowserEngine&) = delete;
+    TWebBrowserEngine& operator=(const TWebBrowserEngine&) = delete;
+
+    std::unique_ptr<IBrowser> NewBrowser(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
+                                         const std::shared_ptr<TBrowserKeyRouter>& router) override;
+
+private:
+    bool PageEngineAvailable();
+
+    CLSID FControl;
+    CLSID FPageEngine;
+    bool FCheckPageEngine;
+    std::optional<bool> FPageEngineFound;   // empty until looked for
+    bool FEmulationWritten = false;
+};
+
+// The control of class control (CLSID_WebBrowser: the system's own), with
+// the same check of pageEngine.
+std::unique_ptr<IBrowserEngine> NewWebBrowserEngine(const CLSID& control = CLSID_WebBrowser,
+                                                    const CLSID* pageEngine = &HtmlDocumentClass);
