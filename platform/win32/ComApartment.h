@@ -16,8 +16,7 @@ public:
         : FUse(use),
           FEntered(SUCCEEDED(use == TApartmentUse::Ole ? ::OleInitialize(nullptr)
                                                        : ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-    {
-    }
+    {}
     TComApartment(const TComApartment&) = delete;
     TComApartment& operator=(const TComApartment&) = delete;
     ~TComApartment()

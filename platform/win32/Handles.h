@@ -97,7 +97,7 @@ inline TRegKey OpenRegKey(HKEY root, const wchar_t* path, REGSAM access) noexcep
 {
     TRegKey key;
     if (::RegOpenKeyExW(root, path, 0, access, key.Put()) != ERROR_SUCCESS)
-        key.Release();   // the call leaves the out value undefined on failure
+        key.Release(); // the call leaves the out value undefined on failure
     return key;
 }
 

@@ -18,9 +18,15 @@ namespace {
 
 std::vector<HANDLE> Closed;
 
-void RecordClose(HANDLE h) { Closed.push_back(h); }
+void RecordClose(HANDLE h)
+{
+    Closed.push_back(h);
+}
 
-HANDLE Fake(std::uintptr_t n) { return reinterpret_cast<HANDLE>(n); }
+HANDLE Fake(std::uintptr_t n)
+{
+    return reinterpret_cast<HANDLE>(n);
+}
 
 using TRecordedNull = TOwnedHandle<TNullIsNone<HANDLE, &RecordClose>>;
 using TRecordedInvalid = TOwnedHandle<TInvalidIsNone<&RecordClose>>;
@@ -43,7 +49,7 @@ TYPED_TEST(TOwnedHandleTest, EveryHandleIsClosedOnceWhateverPathItTakes)
         EXPECT_TRUE(Closed.empty());
 
         TypeParam target(Fake(2));
-        target = std::move(moved);   // closes 2, holds 1
+        target = std::move(moved); // closes 2, holds 1
         EXPECT_EQ(Closed, std::vector<HANDLE>{Fake(2)});
         EXPECT_EQ(target.Get(), Fake(1));
 
@@ -54,7 +60,7 @@ TYPED_TEST(TOwnedHandleTest, EveryHandleIsClosedOnceWhateverPathItTakes)
         EXPECT_TRUE(target);
 
         TypeParam released(Fake(5));
-        EXPECT_EQ(released.Release(), Fake(5));   // the caller's now: never closed here
+        EXPECT_EQ(released.Release(), Fake(5)); // the caller's now: never closed here
         EXPECT_FALSE(released);
     }
     EXPECT_EQ(Closed, (std::vector<HANDLE>{Fake(2), Fake(1), Fake(3), Fake(4)}));
@@ -79,7 +85,7 @@ TEST(OwnedHandle, InvalidHandleValueMeansNoHandleOnlyForFileAndSearchHandles)
     {
         const TRecordedInvalid file(INVALID_HANDLE_VALUE);
         EXPECT_FALSE(file);
-        EXPECT_EQ(TRecordedInvalid().Get(), INVALID_HANDLE_VALUE);   // what CreateFileW's callers test for
+        EXPECT_EQ(TRecordedInvalid().Get(), INVALID_HANDLE_VALUE); // what CreateFileW's callers test for
         // The pseudo handle of the current process has the same value and is a handle.
         const TRecordedNull process(INVALID_HANDLE_VALUE);
         EXPECT_TRUE(process);
@@ -104,7 +110,7 @@ TEST(OwnedHandle, RealHandlesAreClosedWhenTheirOwnerGoes)
         const TFileHandle file(
             CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(file);
-        EXPECT_FALSE(DeleteFileW(path.c_str()));   // held without delete sharing
+        EXPECT_FALSE(DeleteFileW(path.c_str())); // held without delete sharing
     }
     EXPECT_TRUE(DeleteFileW(path.c_str()));
 
@@ -133,7 +139,7 @@ TEST(ComValues, BstrKeepsEveryCharacterAndVariantClearsWhatItHeld)
     slot->vt = VT_BSTR;
     slot->bstrVal = SysAllocString(L"held");
     EXPECT_EQ(value.Get().vt, VT_BSTR);
-    EXPECT_EQ(value.Put()->vt, VT_EMPTY);   // the string was freed with the clearing
+    EXPECT_EQ(value.Put()->vt, VT_EMPTY); // the string was freed with the clearing
 }
 
 enum class TApartment { None, SingleThreaded, MultiThreaded, Other };
@@ -146,9 +152,12 @@ TApartment CurrentApartment()
         return TApartment::None;
     switch (type) {
     case APTTYPE_STA:
-    case APTTYPE_MAINSTA: return TApartment::SingleThreaded;
-    case APTTYPE_MTA: return TApartment::MultiThreaded;
-    default: return TApartment::Other;
+    case APTTYPE_MAINSTA:
+        return TApartment::SingleThreaded;
+    case APTTYPE_MTA:
+        return TApartment::MultiThreaded;
+    default:
+        return TApartment::Other;
     }
 }
 
@@ -164,7 +173,7 @@ TEST(ComApartment, EachOwnerUndoesOnlyWhatItDid)
                 const TComApartment ole(TApartmentUse::Ole);
                 EXPECT_TRUE(ole.Entered());
             }
-            EXPECT_EQ(CurrentApartment(), TApartment::SingleThreaded);   // the outer owner still holds it
+            EXPECT_EQ(CurrentApartment(), TApartment::SingleThreaded); // the outer owner still holds it
         }
         EXPECT_EQ(CurrentApartment(), TApartment::None);
     }).join();
@@ -172,7 +181,7 @@ TEST(ComApartment, EachOwnerUndoesOnlyWhatItDid)
     std::thread([] {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
         {
-            const TComApartment refused;   // a thread in the multi-threaded apartment stays there
+            const TComApartment refused; // a thread in the multi-threaded apartment stays there
             EXPECT_FALSE(refused.Entered());
         }
         EXPECT_EQ(CurrentApartment(), TApartment::MultiThreaded);

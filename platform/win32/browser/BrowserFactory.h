@@ -30,7 +30,7 @@ public:
     bool PreTranslateMessage(const MSG& message) const override { return FRouter->PreTranslate(message); }
 
 private:
-    TComApartment FOle{TApartmentUse::Ole};   // first in, last out
+    TComApartment FOle{TApartmentUse::Ole}; // first in, last out
     std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
-    std::unique_ptr<IBrowserEngine> FEngine;   // goes before the router and OLE
+    std::unique_ptr<IBrowserEngine> FEngine; // goes before the router and OLE
 };

@@ -12,7 +12,8 @@
 #include "platform/win32/browser/IBrowserEngine.h"
 
 // The class of the system's HTML document (its page engine), {25336920-03F9-11CF-8FD0-00AA00686F13}.
-inline constexpr CLSID HtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+inline constexpr CLSID HtmlDocumentClass = {
+    0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
 
 class TWebBrowserEngine final : public IBrowserEngine {
 public:
@@ -20,8 +21,7 @@ public:
     // class is there too.
     explicit TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine = nullptr)
         : FControl(control), FPageEngine(pageEngine ? *pageEngine : CLSID_NULL), FCheckPageEngine(pageEngine != nullptr)
-    {
-    }
+    {}
     ~TWebBrowserEngine() override;
     TWebBrowserEngine(const TWebBrowserEngine&) = delete;
     TWebBrowserEngine& operator=(const TWebBrowserEngine&) = delete;
@@ -35,7 +35,7 @@ private:
     CLSID FControl;
     CLSID FPageEngine;
     bool FCheckPageEngine;
-    std::optional<bool> FPageEngineFound;   // empty until looked for
+    std::optional<bool> FPageEngineFound; // empty until looked for
     bool FEmulationWritten = false;
 };
 
