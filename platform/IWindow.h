@@ -44,9 +44,13 @@ public:
     virtual TSize ClientSize() const = 0;
     // Moves the window without resizing it and puts it on top of its siblings.
     virtual void MoveTo(TPoint topLeft) = 0;
-    // Moves the window without activating it; changeZOrder also puts it above
-    // every window that is not topmost itself, makeVisible shows it.
-    virtual void PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible) = 0;
+    // What PlaceTopmost does besides moving the window.
+    struct TTopmostPlacement {
+        bool AboveOthers = false; // puts it above every window that is not topmost itself
+        bool Show = false;        // shows it (without activating it)
+    };
+    // Moves the window without activating it.
+    virtual void PlaceTopmost(TPoint topLeft, TTopmostPlacement placement) = 0;
 
     // Visibility. Show/Hide are the framework's: they set the visible flag, and
     // Show runs IWindowEvents::OnShow when the flag was false.

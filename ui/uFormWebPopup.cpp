@@ -78,9 +78,10 @@ bool TFormWebPopup::SetPopupPosition(bool AParked)
         const TRect workArea = Ports().Screen->WorkArea();
         const TRect bounds = FWindow->Bounds();
         if (AParked)
-            FWindow->PlaceTopmost({workArea.Right, workArea.Bottom}, false, true);
+            FWindow->PlaceTopmost({workArea.Right, workArea.Bottom}, {.Show = true});
         else
-            FWindow->PlaceTopmost({workArea.Right - bounds.Width(), workArea.Bottom - bounds.Height()}, true, false);
+            FWindow->PlaceTopmost({workArea.Right - bounds.Width(), workArea.Bottom - bounds.Height()},
+                                  {.AboveOthers = true});
         if (!FWindow->Visible())
             FWindow->Show();
         return true;

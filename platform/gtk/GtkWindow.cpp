@@ -75,7 +75,7 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
     g_object_set_data(G_OBJECT(window), WindowObjectKey, this);
 
     SetExStyle(FExStyle);
-    ApplyBounds(FBounds, false);
+    ApplyBounds(FBounds, TBoundsNotice::Quiet);
 }
 
 TGtkWindow::~TGtkWindow()
@@ -116,7 +116,7 @@ void TGtkWindow::DestroyNative()
 
 // --- geometry ---------------------------------------------------------------
 
-void TGtkWindow::ApplyBounds(const TRect& bounds, bool notify)
+void TGtkWindow::ApplyBounds(const TRect& bounds, TBoundsNotice notice)
 {
     const TRect old = FBounds;
     FBounds = bounds;
@@ -125,7 +125,7 @@ void TGtkWindow::ApplyBounds(const TRect& bounds, bool notify)
         gtk_window_resize(GTK_WINDOW(FWindow.get()), std::max(1, bounds.Width()), std::max(1, bounds.Height()));
     }
     // A closed window tells the logic nothing more.
-    if (!notify || !FWindow) {
+    if (notice == TBoundsNotice::Quiet || !FWindow) {
         return;
     }
     BoundsChanged(old, bounds);
@@ -144,25 +144,25 @@ void TGtkWindow::BoundsChanged(const TRect& old, const TRect& now)
 
 void TGtkWindow::SetBounds(const TRect& bounds)
 {
-    ApplyBounds(bounds, true);
+    ApplyBounds(bounds, TBoundsNotice::Notify);
 }
 
 void TGtkWindow::MoveTo(TPoint topLeft)
 {
-    ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), true);
+    ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), TBoundsNotice::Notify);
     if (FWindow && gtk_widget_get_mapped(FWindow.get())) {
         gdk_window_raise(gtk_widget_get_window(FWindow.get()));
     }
 }
 
-void TGtkWindow::PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible)
+void TGtkWindow::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
 {
-    if (changeZOrder) {
+    if (placement.AboveOthers) {
         FExStyle |= WinConst::WsExTopmost;
         SetExStyle(FExStyle);
     }
-    ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), true);
-    if (makeVisible) {
+    ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), TBoundsNotice::Notify);
+    if (placement.Show) {
         RawShow(TRawShow::ShowNoActivate);
     }
 }
@@ -295,11 +295,11 @@ void TGtkWindow::SetState(TWindowState state)
         FNet.Run([&] { FEvents.OnGetMinMaxInfo(info); });
         FState = TWindowState::Maximized;
         ApplyBounds(TRect::FromSize(info.MaxPosition.X, info.MaxPosition.Y, info.MaxSize.Width, info.MaxSize.Height),
-                    true);
+                    TBoundsNotice::Notify);
     } else {
         FState = TWindowState::Normal;
         if (previous == TWindowState::Maximized) {
-            ApplyBounds(FRestoreBounds, true);
+            ApplyBounds(FRestoreBounds, TBoundsNotice::Notify);
         }
     }
 }

@@ -40,7 +40,7 @@ public:
     void SetBounds(const TRect& bounds) override;
     TSize ClientSize() const override { return {FBounds.Width(), FBounds.Height()}; }
     void MoveTo(TPoint topLeft) override;
-    void PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible) override;
+    void PlaceTopmost(TPoint topLeft, TTopmostPlacement placement) override;
 
     void Show() override;
     void Hide() override;
@@ -83,7 +83,9 @@ private:
     void ChildrenChanged() override;
     const TEventNet& Net() const override { return FNet; }
 
-    void ApplyBounds(const TRect& bounds, bool notify);
+    // Whether a change of bounds runs the window's move and resize events.
+    enum class TBoundsNotice { Quiet, Notify };
+    void ApplyBounds(const TRect& bounds, TBoundsNotice notice);
     // Tells the logic that the window moved or changed its size.
     void BoundsChanged(const TRect& old, const TRect& now);
     void ShowNative(bool activate);

@@ -21,7 +21,7 @@ bool TGtkWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int consta
         }
     }
     const TSize size = FLayered.Size();
-    ApplyBounds(TRect::FromSize(FBounds.Left, FBounds.Top, size.Width, size.Height), true);
+    ApplyBounds(TRect::FromSize(FBounds.Left, FBounds.Top, size.Width, size.Height), TBoundsNotice::Notify);
     ChildrenChanged();
     if (FWindow) {
         gtk_widget_queue_draw(FWindow.get());

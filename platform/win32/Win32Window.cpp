@@ -313,13 +313,13 @@ void TWin32Window::MoveTo(TPoint topLeft)
     SetWindowPos(FHandle, HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE);
 }
 
-void TWin32Window::PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible)
+void TWin32Window::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
 {
     const POINT p = ZvScalePoint(topLeft, Dpi());
     UINT flags = SWP_NOSIZE | SWP_NOACTIVATE;
-    if (!changeZOrder)
+    if (!placement.AboveOthers)
         flags |= SWP_NOZORDER;
-    if (makeVisible)
+    if (placement.Show)
         flags |= SWP_SHOWWINDOW;
     SetWindowPos(FHandle, HWND_TOPMOST, p.x, p.y, 0, 0, flags);
 }

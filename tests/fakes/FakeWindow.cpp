@@ -68,11 +68,11 @@ void TFakeWindow::MoveTo(TPoint topLeft)
     SetBounds(TRect::FromSize(topLeft.X, topLeft.Y, BoundsValue.Width(), BoundsValue.Height()));
 }
 
-void TFakeWindow::PlaceTopmost(TPoint topLeft, bool, bool makeVisible)
+void TFakeWindow::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
 {
     Log("PlaceTopmost");
     SetBounds(TRect::FromSize(topLeft.X, topLeft.Y, BoundsValue.Width(), BoundsValue.Height()));
-    if (makeVisible)
+    if (placement.Show)
         NativeVisibleFlag = true;
 }
 

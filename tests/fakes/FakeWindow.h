@@ -128,7 +128,7 @@ public:
     void SetBounds(const TRect& bounds) override;
     TSize ClientSize() const override { return {BoundsValue.Width(), BoundsValue.Height()}; }
     void MoveTo(TPoint topLeft) override;
-    void PlaceTopmost(TPoint topLeft, bool changeZOrder, bool makeVisible) override;
+    void PlaceTopmost(TPoint topLeft, TTopmostPlacement placement) override;
     void Show() override;
     void Hide() override;
     bool Visible() const override { return VisibleFlag; }

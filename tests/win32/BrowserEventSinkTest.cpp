@@ -379,6 +379,9 @@ TEST(BrowserEventSink, AMainFrameFailureShowsOurFaceAndRetryLoadsTheAddressAgain
         EXPECT_FALSE(view.Host->ShowsFailureFace());
         EXPECT_TRUE(view.Host->ShowsLoadingSign());
 
+        EXPECT_FALSE(view.FailIn(view.Main(), page, 503)) << "a server's own error page is its answer";
+        EXPECT_FALSE(view.Host->ShowsFailureFace());
+
         EXPECT_TRUE(view.FailIn(view.Main(), page)) << "the control's own error page is cancelled";
         EXPECT_TRUE(view.Host->ShowsFailureFace());
         EXPECT_FALSE(view.Host->ShowsLoadingSign());

@@ -177,10 +177,15 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
     case DISPID_NAVIGATEERROR: { // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
         const std::wstring url = Text(Argument(params, 1));
         const bool top = IsTopLevel(Argument(params, 0));
+        const int status = Integer(Argument(params, 3));
         if (events.NavigateError)
-            events.NavigateError(url, Integer(Argument(params, 3)));
-        // What our own decision refused did not fail, whatever the control says.
-        if (top && FHooks.LoadFailed && url != FRefused && FHooks.LoadFailed(url))
+            events.NavigateError(url, status);
+        // A server that answered with an HTTP error shows its own page (a
+        // maintenance notice, say); only an address that could not be reached
+        // gets our face. What our own decision refused did not fail, whatever
+        // the control says.
+        const bool serverAnswered = status >= 100 && status <= 599;
+        if (top && !serverAnswered && FHooks.LoadFailed && url != FRefused && FHooks.LoadFailed(url))
             if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 4)))
                 *cancelFlag = VARIANT_TRUE;
         return;
