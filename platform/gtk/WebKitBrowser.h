@@ -28,8 +28,6 @@ public:
     ~TWebKitBrowser() override;
 
     WebKitWebView* View() const { return FView; }
-    // The page has painted for the first time: the loading sign goes.
-    void PagePainted();
 
     TBrowserEvents& Events() override { return FEvents; }
     void Navigate(const std::wstring& url) override;
@@ -72,6 +70,7 @@ private:
     static gboolean LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
     static void TitleThunk(GObject*, GParamSpec*, gpointer);
     static gboolean ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
+    static void PaintedThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
     static void TerminatedThunk(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean KeyThunk(GtkWidget*, GdkEventKey*, gpointer);
     static gboolean ButtonThunk(GtkWidget*, GdkEventButton*, gpointer);
