@@ -38,7 +38,8 @@ bool MayHaveHardwareGl(const std::vector<std::string>& drmDrivers)
 bool IsSoftwareRenderer(const TGlRenderer& gl)
 {
     const std::string renderer = Lower(gl.Renderer);
-    if (renderer.empty()) return true;
+    if (renderer.empty())
+        return true;
     return std::any_of(SoftwareRendererNames.begin(), SoftwareRendererNames.end(),
                        [&renderer](std::string_view name) { return renderer.find(name) != std::string::npos; });
 }

@@ -23,7 +23,8 @@ public:
     // Adds a reference to an object the caller does not own (sinking a floating one).
     static TGObjectPtr Share(T* object)
     {
-        if (object) g_object_ref_sink(object);
+        if (object)
+            g_object_ref_sink(object);
         return TGObjectPtr(object);
     }
 

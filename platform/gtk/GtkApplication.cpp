@@ -24,7 +24,8 @@ void TGtkApplication::Run(IWindow* mainWindow)
                 static_cast<TGtkApplication*>(self)->Terminate();
             }), this);
         }
-        if (!FTerminated) mainWindow->Show();
+        if (!FTerminated)
+            mainWindow->Show();
     }
     if (!FTerminated) {
         FRunning = true;
@@ -32,21 +33,25 @@ void TGtkApplication::Run(IWindow* mainWindow)
         FRunning = false;
     }
     if (native) {
-        if (closedHandler) g_signal_handler_disconnect(native, closedHandler);
+        if (closedHandler)
+            g_signal_handler_disconnect(native, closedHandler);
         g_object_unref(native);
     }
 }
 
 void TGtkApplication::Terminate()
 {
-    if (FTerminated) return;
+    if (FTerminated)
+        return;
     FTerminated = true;
-    if (FRunning) gtk_main_quit();
+    if (FRunning)
+        gtk_main_quit();
 }
 
 bool TGtkApplication::OfferMessage(const TQueuedMessage& message)
 {
-    if (!FHook) return false;
+    if (!FHook)
+        return false;
     bool handled = false;
     // The hook may replace itself while it runs; call a copy.
     TMessageHook hook = FHook;

@@ -18,8 +18,10 @@ TGObjectPtr<GdkPixbuf> DecodePicture(std::span<const std::uint8_t> bytes)
 TGObjectPtr<GdkPixbuf> TPictureStore::Find(const std::string& name)
 {
     auto found = FCache.find(name);
-    if (found != FCache.end()) return found->second;
+    if (found != FCache.end())
+        return found->second;
     TGObjectPtr<GdkPixbuf> picture = DecodePicture(FResources.Find(name));
-    if (picture) FCache.emplace(name, picture);
+    if (picture)
+        FCache.emplace(name, picture);
     return picture;
 }

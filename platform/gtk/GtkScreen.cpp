@@ -7,7 +7,8 @@ namespace {
 GdkMonitor* PrimaryMonitor()
 {
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return nullptr;
+    if (!display)
+        return nullptr;
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     return monitor ? monitor : gdk_display_get_monitor(display, 0);
 }
@@ -41,14 +42,16 @@ std::optional<TRect> TGtkScreen::TaskbarRect() const
 {
     // The panel is the strip of the monitor that the work area leaves out.
     GdkMonitor* monitor = PrimaryMonitor();
-    if (!monitor) return std::nullopt;
+    if (!monitor)
+        return std::nullopt;
     GdkRectangle g{};
     GdkRectangle w{};
     gdk_monitor_get_geometry(monitor, &g);
     gdk_monitor_get_workarea(monitor, &w);
     const TRect screen = ToRect(g);
     const TRect work = ToRect(w);
-    if (work == screen) return std::nullopt;
+    if (work == screen)
+        return std::nullopt;
     if (work.Bottom < screen.Bottom && work.Left == screen.Left && work.Right == screen.Right)
         return TRect{screen.Left, work.Bottom, screen.Right, screen.Bottom};
     if (work.Top > screen.Top && work.Left == screen.Left && work.Right == screen.Right)
@@ -89,8 +92,10 @@ bool TGtkScreen::IsControlKeyDown() const
 {
     GdkModifierType state{};
     // Inside an input event its own modifier state is the state "at the time of the message".
-    if (gtk_get_current_event_state(&state)) return (state & GDK_CONTROL_MASK) != 0;
+    if (gtk_get_current_event_state(&state))
+        return (state & GDK_CONTROL_MASK) != 0;
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return false;
+    if (!display)
+        return false;
     return (gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(display)) & GDK_CONTROL_MASK) != 0;
 }

@@ -24,7 +24,8 @@ TLoadingSign::TLoadingSign() : FArea(TGObjectPtr<GtkWidget>::Share(gtk_drawing_a
 
 TLoadingSign::~TLoadingSign()
 {
-    if (FTick) gtk_widget_remove_tick_callback(FArea.get(), FTick);
+    if (FTick)
+        gtk_widget_remove_tick_callback(FArea.get(), FTick);
     g_signal_handlers_disconnect_by_data(FArea.get(), this);
 }
 
@@ -34,14 +35,16 @@ void TLoadingSign::Show(const std::wstring& text)
     FStarted = g_get_monotonic_time();
     FVisible = true;
     gtk_widget_show(FArea.get());
-    if (!FTick) FTick = gtk_widget_add_tick_callback(FArea.get(), TickThunk, this, nullptr);
+    if (!FTick)
+        FTick = gtk_widget_add_tick_callback(FArea.get(), TickThunk, this, nullptr);
     gtk_widget_queue_draw(FArea.get());
 }
 
 void TLoadingSign::Hide()
 {
     FVisible = false;
-    if (FTick) gtk_widget_remove_tick_callback(FArea.get(), FTick);
+    if (FTick)
+        gtk_widget_remove_tick_callback(FArea.get(), FTick);
     FTick = 0;
     gtk_widget_hide(FArea.get());
 }

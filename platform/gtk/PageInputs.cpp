@@ -26,7 +26,8 @@ using TDone = std::function<void(std::shared_ptr<IHtmlDocument>)>;
 
 std::shared_ptr<IHtmlDocument> ToSnapshot(JSCValue* value)
 {
-    if (!value || !jsc_value_is_array(value)) return nullptr;
+    if (!value || !jsc_value_is_array(value))
+        return nullptr;
     TGObjectPtr<JSCValue> lengthValue(jsc_value_object_get_property(value, "length"));
     const int length = jsc_value_to_int32(lengthValue.get());
     auto text = [value](int index) {
@@ -52,7 +53,8 @@ void ReadFinished(GObject* source, GAsyncResult* result, gpointer data)
 
 std::optional<THtmlInputElement> TInputSnapshot::InputElement(int index) const
 {
-    if (index < 0 || index >= ElementCount()) return std::nullopt;
+    if (index < 0 || index >= ElementCount())
+        return std::nullopt;
     return FInputs[static_cast<std::size_t>(index)];
 }
 

@@ -22,7 +22,8 @@ public:
         // at start-up, which takes longer than the rest of its set-up. With
         // one, GL stays on: the engine composites the game view only when GDK
         // has GL. A value the user set wins.
-        if (!MayHaveHardwareGl(DrmDriverNames())) g_setenv("GDK_GL", "disable", FALSE);
+        if (!MayHaveHardwareGl(DrmDriverNames()))
+            g_setenv("GDK_GL", "disable", FALSE);
         // Once per process; without a display the program still runs its
         // non-window modes (message boxes then go to the terminal).
         gtk_init_check(&argc, &argv);

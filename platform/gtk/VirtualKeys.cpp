@@ -87,7 +87,9 @@ TVirtualKey VirtualKeyFromKeyval(unsigned keyval)
 std::uint32_t KeyMessageLParam(const TVirtualKey& key, bool release)
 {
     std::uint32_t lParam = 1;
-    if (key.Extended) lParam |= 1u << 24;
-    if (release) lParam |= (1u << 30) | (1u << 31);
+    if (key.Extended)
+        lParam |= 1u << 24;
+    if (release)
+        lParam |= (1u << 30) | (1u << 31);
     return lParam;
 }

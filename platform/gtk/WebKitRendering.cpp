@@ -29,7 +29,8 @@ EGLDisplay OpenDisplay()
 {
     if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
         EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display != EGL_NO_DISPLAY) return display;
+        if (display != EGL_NO_DISPLAY)
+            return display;
     }
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
@@ -39,9 +40,11 @@ EGLDisplay OpenDisplay()
 TGlRenderer ProbeGlRenderer()
 {
     TGlRenderer gl;
-    if (!epoxy_has_egl()) return gl;
+    if (!epoxy_has_egl())
+        return gl;
     EGLDisplay display = OpenDisplay();
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return gl;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+        return gl;
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = EGL_NO_CONTEXT;
     if (eglBindAPI(EGL_OPENGL_ES_API) &&
@@ -66,19 +69,24 @@ std::vector<std::string> DrmDriverNames()
     std::vector<std::string> drivers;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/sys/class/drm", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) != 0) continue;
+        if (entry.path().filename().string().rfind("renderD", 0) != 0)
+            continue;
         const auto driver = std::filesystem::read_symlink(entry.path() / "device" / "driver", error);
-        if (!error) drivers.push_back(driver.filename().string());
+        if (!error)
+            drivers.push_back(driver.filename().string());
     }
-    if (std::filesystem::exists("/dev/nvidiactl", error)) drivers.push_back("nvidia");
+    if (std::filesystem::exists("/dev/nvidiactl", error))
+        drivers.push_back("nvidia");
     return drivers;
 }
 
 TRenderingEnvironment ReadRenderingEnvironment()
 {
     TRenderingEnvironment environment;
-    if (Switched("WEBKIT_FORCE_COMPOSITING_MODE")) environment.Compositing = true;
-    if (Switched("WEBKIT_DISABLE_COMPOSITING_MODE")) environment.Compositing = false;
+    if (Switched("WEBKIT_FORCE_COMPOSITING_MODE"))
+        environment.Compositing = true;
+    if (Switched("WEBKIT_DISABLE_COMPOSITING_MODE"))
+        environment.Compositing = false;
     environment.SoftwareGlForced = Switched("LIBGL_ALWAYS_SOFTWARE");
     return environment;
 }

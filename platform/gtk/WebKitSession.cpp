@@ -10,7 +10,8 @@ namespace {
 const char* EnvironmentValue(const char* lower, const char* upper)
 {
     const char* value = std::getenv(lower);
-    if (!value || !*value) value = std::getenv(upper);
+    if (!value || !*value)
+        value = std::getenv(upper);
     return value && *value ? value : nullptr;
 }
 
@@ -19,7 +20,8 @@ const char* EnvironmentValue(const char* lower, const char* upper)
 void ApplyProxy(WebKitWebsiteDataManager* manager)
 {
     const char* proxy = EnvironmentValue("http_proxy", "HTTP_PROXY");
-    if (!proxy) return;
+    if (!proxy)
+        return;
     std::vector<std::string> ignore{"localhost", "127.0.0.1", "::1"};
     if (const char* noProxy = EnvironmentValue("no_proxy", "NO_PROXY")) {
         std::stringstream list(noProxy);
@@ -27,7 +29,8 @@ void ApplyProxy(WebKitWebsiteDataManager* manager)
         while (std::getline(list, entry, ',')) {
             const auto first = entry.find_first_not_of(" \t");
             const auto last = entry.find_last_not_of(" \t");
-            if (first == std::string::npos) continue;
+            if (first == std::string::npos)
+                continue;
             entry = entry.substr(first, last - first + 1);
             if (entry == "*") return;   // no proxy for any host
             if (entry[0] == '.') {
@@ -38,7 +41,8 @@ void ApplyProxy(WebKitWebsiteDataManager* manager)
         }
     }
     std::vector<const gchar*> hosts;
-    for (const std::string& host : ignore) hosts.push_back(host.c_str());
+    for (const std::string& host : ignore)
+        hosts.push_back(host.c_str());
     hosts.push_back(nullptr);
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, hosts.data());
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
@@ -71,7 +75,8 @@ void TWebKitSession::PrefetchHost(const std::string& url)
 {
     g_autoptr(GUri) uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
     const char* host = uri ? g_uri_get_host(uri) : nullptr;
-    if (host && *host) webkit_web_context_prefetch_dns(FContext.get(), host);
+    if (host && *host)
+        webkit_web_context_prefetch_dns(FContext.get(), host);
 }
 
 WebKitWebsiteDataManager* TWebKitSession::DataManager() const
@@ -97,6 +102,7 @@ void TWebKitSession::ClearAllData()
     const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
     GMainContext* context = g_main_context_default();
     while (!wait->Done && g_get_monotonic_time() < deadline) {
-        if (!g_main_context_iteration(context, FALSE)) g_usleep(2000);
+        if (!g_main_context_iteration(context, FALSE))
+            g_usleep(2000);
     }
 }

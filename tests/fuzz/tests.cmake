@@ -10,9 +10,9 @@ if(NOT WIN32)
                    -Wall -Wextra -Werror -I${CMAKE_SOURCE_DIR} -I${CMAKE_BINARY_DIR}/generated ${ZV_XML_CFLAGS})
 
     # The logic the targets reach: platform-free folders, plus the backend
-    # parser that is plain code (the libxml2 reader).
+    # parser that is plain code (the libxml2 reader) and the backend's facts.
     zv_glob(fuzz_logic common setup update announce)
-    foreach(extra platform/gtk/XmlParserLibxml.cpp)
+    foreach(extra platform/gtk/XmlParserLibxml.cpp platform/gtk/BackendFacts.cpp)
       if(EXISTS ${CMAKE_SOURCE_DIR}/${extra})
         list(APPEND fuzz_logic ${CMAKE_SOURCE_DIR}/${extra})
       endif()

@@ -19,7 +19,8 @@ std::unique_ptr<IPlatform>& Platform()
 const TPorts* GtkTestPorts()
 {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return nullptr;
+    if (!display || !*display)
+        return nullptr;
     if (!Platform()) {
         static char name[] = "zv_backend_tests";
         static char* argv[] = {name, nullptr};
@@ -37,7 +38,8 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return condition();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return condition();
         PumpFor(std::chrono::milliseconds(10));
     }
     return true;
@@ -59,7 +61,8 @@ void XDoTool(const std::string& arguments)
 TLocalHttpServer::TLocalHttpServer(const std::string& folder)
 {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return;
+    if (pipe(pipeEnds) != 0)
+        return;
     FPid = fork();
     if (FPid == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
@@ -73,13 +76,16 @@ TLocalHttpServer::TLocalHttpServer(const std::string& folder)
     // "Serving HTTP on 127.0.0.1 port <n> (...)"
     FILE* out = fdopen(pipeEnds[0], "r");
     char line[256] = {};
-    if (out && std::fgets(line, sizeof line, out)) std::sscanf(line, "Serving HTTP on %*s port %d", &FPort);
-    if (out) std::fclose(out);
+    if (out && std::fgets(line, sizeof line, out))
+        std::sscanf(line, "Serving HTTP on %*s port %d", &FPort);
+    if (out)
+        std::fclose(out);
 }
 
 TLocalHttpServer::~TLocalHttpServer()
 {
-    if (FPid <= 0) return;
+    if (FPid <= 0)
+        return;
     kill(FPid, SIGTERM);
     waitpid(FPid, nullptr, 0);
 }

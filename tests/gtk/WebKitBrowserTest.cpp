@@ -60,10 +60,12 @@ struct TBrowserFixture {
 std::optional<std::wstring> Account(const IHtmlDocument* document)
 {
     std::optional<std::wstring> value;
-    if (!document) return value;
+    if (!document)
+        return value;
     for (int i = 0; i < document->ElementCount(); ++i) {
         auto e = document->InputElement(i);
-        if (e && e->Type == L"text" && e->Name == L"username" && !e->Value.empty()) value = e->Value;
+        if (e && e->Type == L"text" && e->Name == L"username" && !e->Value.empty())
+            value = e->Value;
     }
     return value;
 }
@@ -157,7 +159,8 @@ TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
     bool down = false;
     IBrowser& browser = *f.Browser;
     ports->Application->SetMessageHook([&](const TQueuedMessage& m, bool& handled) {
-        if (!browser.IsDescendant(m.Window) || browser.Busy()) return;
+        if (!browser.IsDescendant(m.Window) || browser.Busy())
+            return;
         const std::int32_t x = m.LParam & 0xFFFF;
         const std::int32_t y = m.LParam >> 16;
         if (m.Message == WinConst::WmRButtonDown) {

@@ -5,6 +5,7 @@ if(NOT WIN32)
   file(GLOB tsan_logic CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/announce/*.cpp)
   add_executable(zv_tsan_tests
     ${tsan_logic}
+    ${ZV_BACKEND_FACTS}
     ${CMAKE_SOURCE_DIR}/platform/gtk/XmlParserLibxml.cpp
     ${CMAKE_SOURCE_DIR}/tests/unit/PopupManagerTests.cpp
     ${CMAKE_SOURCE_DIR}/tests/tsan/PopupManagerRaceTests.cpp)

@@ -58,7 +58,8 @@ TEST(RenderingChoice, ExpectsHardwareGlOnlyFromADriverOfARealGpu)
     };
     for (const TCase& c : cases) {
         std::string names;
-        for (const std::string& d : c.Drivers) names += d + " ";
+        for (const std::string& d : c.Drivers)
+            names += d + " ";
         EXPECT_EQ(MayHaveHardwareGl(c.Drivers), c.Hardware) << names;
     }
 }

@@ -26,7 +26,8 @@ int PrintRendering()
 {
     const std::vector<std::string> drivers = DrmDriverNames();
     std::string names;
-    for (const std::string& driver : drivers) names += (names.empty() ? "" : ", ") + driver;
+    for (const std::string& driver : drivers)
+        names += (names.empty() ? "" : ", ") + driver;
     const TGlRenderer gl = ProbeGlRenderer();
     const TRenderingSettings game = ChooseRendering(TViewKind::Game, gl, ReadRenderingEnvironment());
     std::printf("drm drivers: %s\nhardware GL expected: %s\nGL vendor: %s\nGL renderer: %s\nsoftware renderer: %s\n"
@@ -42,8 +43,10 @@ int PrintRendering()
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--rendering") == 0) return PrintRendering();
-    if (!MayHaveHardwareGl(DrmDriverNames())) g_setenv("GDK_GL", "disable", FALSE);
+    if (argc == 2 && std::strcmp(argv[1], "--rendering") == 0)
+        return PrintRendering();
+    if (!MayHaveHardwareGl(DrmDriverNames()))
+        g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) {
         g_printerr("cannot open display\n");
         return 1;
@@ -55,7 +58,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--game") == 0) {
             kind = TViewKind::Game;
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) width = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2)
+                width = 0;
         } else {
             address = argv[i];
         }
