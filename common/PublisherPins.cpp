@@ -1,17 +1,8 @@
 #include "common/PublisherPins.h"
 
-namespace {
+#include "common/HexDigits.h"
 
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
+namespace {
 
 bool IsSeparatorBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L':'; }
 
@@ -23,7 +14,7 @@ std::optional<TThumbprint> ParseOne(std::wstring_view entry)
     for (const wchar_t c : entry) {
         if (IsSeparatorBlank(c))
             continue;
-        const int value = HexValue(c);
+        const int value = HexDigitValue(c);
         if (value < 0 || digits == thumbprint.size() * 2)
             return std::nullopt;
         thumbprint[digits / 2] = static_cast<std::uint8_t>((thumbprint[digits / 2] << 4) | value);

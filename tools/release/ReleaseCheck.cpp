@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "common/HexDigits.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
@@ -28,17 +29,6 @@ int Refuse(const std::wstring& why)
     return 1;
 }
 
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // The file under folder that a download host serving folder answers the
 // address with: folder, the host, then the path with its %xx decoded.
 std::optional<std::wstring> FileOfAddress(const std::wstring& folder, const std::wstring& url)
@@ -48,8 +38,8 @@ std::optional<std::wstring> FileOfAddress(const std::wstring& folder, const std:
         return std::nullopt;
     std::string path;
     for (std::size_t i = scheme.size(); i < url.size(); ++i) {
-        if (url[i] == L'%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0) {
-            path.push_back(static_cast<char>(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2])));
+        if (url[i] == L'%' && i + 2 < url.size() && HexDigitValue(url[i + 1]) >= 0 && HexDigitValue(url[i + 2]) >= 0) {
+            path.push_back(static_cast<char>(HexDigitValue(url[i + 1]) * 16 + HexDigitValue(url[i + 2])));
             i += 2;
         } else if (url[i] == L'?' || url[i] == L'#') {
             return std::nullopt;
