@@ -153,8 +153,11 @@ def write_report(out_dir, results, game, soak, win, micro, meta):
              f"{meta['runs']} alternating start-up runs and {meta['game_runs']} alternating game runs per form, fresh "
              "profiles, one Xvfb display (the game runs with jwm as window manager), the demo platform's proxy on "
              "loopback. Each cell: min / median / max; ratios are of medians. \"engine alone\" is one bare web view of "
-             "the same page (tests/bench/entry/BareEngineView.cpp), set up as the launcher sets up that page: the floor "
-             "that the engine itself sets.", "",
+             "the same page (tests/bench/entry/BareEngineView.cpp), set up as the launcher sets up that page (its web "
+             "context, its rendering choice): the floor that the engine itself sets. PSS is the lowest reading of the "
+             "tree over 2 s (login page) or 4 s (game running): a page's garbage comes and goes between collections. "
+             "CPU is that of a control group the program enters before it starts: every process and thread it "
+             "started, ended ones included, to the nanosecond.", "",
              f"Machine: {meta['cores']} cores; load average {meta['load_before']} before the run, "
              f"{meta['load_after']} after it (other builds share the machine: only ratios measured in this run count).",
              ""]

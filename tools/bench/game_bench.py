@@ -35,6 +35,7 @@ LOGIN_VIEW = (367, 97)          # the login browser's corner in the background w
 CLOSE_PICTURE = (44 - 17, 14)   # the game window's close picture: from its right edge, from its top
 TRAY_TIP = "单击左键或右键"
 SETTLE_SECONDS = 10.0           # PSS readings of the soak: the lowest over this time
+GAME_PSS_SECONDS = 4.0          # PSS readings with the game running: the lowest over this time
 
 
 def log(msg):
@@ -214,7 +215,7 @@ def enter_game(demo, pointer, proc, work_area):
 
 # --- one run with the game --------------------------------------------------------
 
-def count_frames(demo, root, proc, since):
+def count_frames(demo, root, proc, since, cpu):
     """Waits for the page's count window; CPU of the tree over it, PSS after it."""
     def event(kind):
         for e in events_since(demo, since):
@@ -224,14 +225,14 @@ def count_frames(demo, root, proc, since):
                 return e
         return None
     wait_for(lambda: event("fps-start"), GAME_TIMEOUT, "start of the frame count", proc, interval=0.02)
-    before = rb.tree_cpu_seconds(root)
+    before = cpu.seconds()
     done = wait_for(lambda: event("fps"), GAME_TIMEOUT, "end of the frame count", proc, interval=0.02)
-    after = rb.tree_cpu_seconds(root)
-    pss = sum(rb.pss_kb(p) for p in rb.process_tree(root)) / 1024.0
+    spent = cpu.seconds() - before
+    # The scene keeps running: its garbage comes and goes while the PSS is read.
+    pss = rb.settled_pss_mb(root, seconds=GAME_PSS_SECONDS)
     q = done["query"]
     frames, seconds = int(q["frames"]), float(q["seconds"])
-    ticks = sum(after[p] - before.get(p, 0) for p in after)
-    return {"fps": frames / seconds, "cpu_per_frame": ticks / rb.CLK_TCK / max(frames, 1), "pss": pss,
+    return {"fps": frames / seconds, "cpu_per_frame": spent / max(frames, 1), "pss": pss,
             "renderer": q.get("renderer", "?"), "viewport": f"{q.get('vw')}x{q.get('vh')}"}
 
 
@@ -252,18 +253,21 @@ def game_run(kind, form, demo, display, binaries):
             argv = [str(binaries["launcher"])]
         else:
             argv = [str(binaries["engine"]), url, "--game", "--size", f"{VIEWPORT[0]}x{VIEWPORT[1]}"]
+    cpu = rb.CpuGroup(f"game-{kind}")
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+                            start_new_session=True, preexec_fn=cpu.enter)
+    cpu.watch(proc.pid)
     try:
         since = 0
         if kind == "launcher":
             pointer = Pointer(display)
             game = enter_game(demo, pointer, proc, work_area(pointer))
             since = game["seq"]
-        return count_frames(demo, proc.pid, proc, since)
+        return count_frames(demo, proc.pid, proc, since, cpu)
     finally:
         rb.kill_tree(proc.pid)
         proc.wait(timeout=10)
+        cpu.close()
         shutil.rmtree(home, ignore_errors=True)
 
 

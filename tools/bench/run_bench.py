@@ -5,8 +5,10 @@ Both go through the same demo platform (its HTTP proxy) with fresh profiles, in
 alternating runs on one virtual display. Figures per run:
   load     seconds from process start to the login page's load beacon, as the
            demo platform records it (the same yardstick for both);
-  pss      proportional set size of the whole process tree once the page has loaded (MB);
-  cpu      CPU seconds of the whole tree over 20 s of idling, starting 5 s after load;
+  pss      proportional set size of the whole process tree once the page has loaded (MB),
+           the lowest of its readings over 2 s;
+  cpu      CPU seconds of everything the program started over 20 s of idling, starting
+           5 s after load (its control group, to the nanosecond);
   wakeups  context switches of the launcher's own GUI process over that idle window.
 Then the game page (game_bench.py): frames per second, CPU per frame and PSS
 with a sprite scene on a real game engine, in two forms; and hours of play
@@ -84,6 +86,71 @@ def pss_kb(pid):
     return rollup_kb(pid).get("Pss", 0)
 
 
+def settled_pss_mb(root, seconds=2.0, every=0.2):
+    """The lowest PSS of the tree over a few seconds (MB): a page's garbage comes
+    and goes between two collections; what stays is the lowest reading."""
+    readings = []
+    until = time.time() + seconds
+    while True:
+        readings.append(sum(pss_kb(p) for p in process_tree(root)) / 1024.0)
+        if time.time() >= until:
+            return min(readings)
+        time.sleep(every)
+
+
+class CpuGroup:
+    """CPU time of everything one command starts, to the nanosecond, processes
+    and threads that already ended included: a control group the command enters
+    before it runs (cgroup v1 cpuacct, else v2). Where neither can be made, the
+    clock ticks of the live process tree (10 ms steps, ended threads lost)."""
+
+    COUNTERS = ((Path("/sys/fs/cgroup/cpuacct"), "cpuacct.usage"),
+                (Path("/sys/fs/cgroup/unified"), "cpu.stat"),
+                (Path("/sys/fs/cgroup"), "cpu.stat"))
+
+    def __init__(self, name):
+        self.dir = self.counter = self.root = None
+        for base, counter in self.COUNTERS:
+            if not (base / "cgroup.procs").exists():
+                continue
+            folder = base / f"zv-bench-{name}-{os.getpid()}"
+            try:
+                folder.mkdir(exist_ok=True)
+            except OSError:
+                continue
+            if (folder / counter).exists():
+                self.dir, self.counter = folder, counter
+                return
+            folder.rmdir()
+
+    def enter(self):
+        """For Popen's preexec_fn: the child joins the group before it runs the command."""
+        if self.dir:
+            (self.dir / "cgroup.procs").write_text(str(os.getpid()))
+
+    def watch(self, root):
+        self.root = root
+
+    def seconds(self):
+        if self.dir:
+            text = (self.dir / self.counter).read_text()
+            if self.counter == "cpuacct.usage":
+                return int(text) / 1e9
+            usage = dict(line.split() for line in text.splitlines())
+            return int(usage["usage_usec"]) / 1e6
+        return sum(cpu_ticks(p) for p in process_tree(self.root)) / CLK_TCK
+
+    def close(self):
+        if not self.dir:
+            return
+        for _ in range(50):   # the killed tree leaves the group as its processes are reaped
+            try:
+                self.dir.rmdir()
+                return
+            except OSError:
+                time.sleep(0.1)
+
+
 def cpu_ticks(pid):
     try:
         fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
@@ -102,10 +169,6 @@ def context_switches(pid):
     except OSError:
         pass
     return total
-
-
-def tree_cpu_seconds(root):
-    return {pid: cpu_ticks(pid) for pid in process_tree(root)}
 
 
 # --- the demo platform --------------------------------------------------------
@@ -166,9 +229,11 @@ def kill_tree(root):
 
 def measure(name, argv, env, demo, idle=True):
     demo.reset()
+    cpu = CpuGroup(name.replace(" ", "-"))
     start = time.time()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+                            start_new_session=True, preexec_fn=cpu.enter)
+    cpu.watch(proc.pid)
     try:
         loaded = None
         while time.time() - start < LOAD_TIMEOUT:
@@ -182,22 +247,19 @@ def measure(name, argv, env, demo, idle=True):
             raise RuntimeError(f"{name}: no load beacon within {LOAD_TIMEOUT:.0f} s")
         load = loaded - start
         time.sleep(0.5)  # let the tree settle after the load event before sampling memory
-        pss = sum(pss_kb(p) for p in process_tree(proc.pid)) / 1024.0
-        result = {"load": load, "pss": pss}
+        result = {"load": load, "pss": settled_pss_mb(proc.pid)}
         if idle:
             time.sleep(max(0.0, IDLE_DELAY - (time.time() - loaded)))
-            before = tree_cpu_seconds(proc.pid)
+            before = cpu.seconds()
             switches_before = context_switches(proc.pid)
             time.sleep(IDLE_WINDOW)
-            after = tree_cpu_seconds(proc.pid)
-            switches_after = context_switches(proc.pid)
-            ticks = sum(after[p] - before.get(p, 0) for p in after)
-            result["cpu"] = ticks / CLK_TCK
-            result["wakeups"] = (switches_after - switches_before) / IDLE_WINDOW
+            result["cpu"] = cpu.seconds() - before
+            result["wakeups"] = (context_switches(proc.pid) - switches_before) / IDLE_WINDOW
         return result
     finally:
         kill_tree(proc.pid)
         proc.wait(timeout=10)
+        cpu.close()
 
 
 def webkit_run(name, argv, demo, display, idle):
@@ -254,18 +316,26 @@ def windows_figures(exe):
 
 
 def micro_benchmarks(build):
+    """CPU time per operation of each micro-benchmark: the lowest of five
+    repetitions (whatever else the machine does can only add to it)."""
     exe = build / "linux" / "tests" / "zv_micro_bench"
     if not exe.exists():
         return None
-    out = subprocess.run([str(exe), "--benchmark_format=json", "--benchmark_min_time=0.2"],
-                         capture_output=True, text=True, timeout=600)
+    out = subprocess.run([str(exe), "--benchmark_format=json", "--benchmark_min_time=0.2",
+                          "--benchmark_repetitions=5"], capture_output=True, text=True, timeout=600)
     if out.returncode != 0:
         raise RuntimeError("micro-benchmarks failed:\n" + out.stderr)
-    data = json.loads(out.stdout)
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-    # CPU time per operation: what the code costs, whatever else the machine runs.
-    return [{"name": b["name"], "ns": b["cpu_time"] * scale[b.get("time_unit", "ns")],
-             "real_ns": b["real_time"] * scale[b.get("time_unit", "ns")]} for b in data["benchmarks"]]
+    best = {}
+    for b in json.loads(out.stdout)["benchmarks"]:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        unit = scale[b.get("time_unit", "ns")]
+        name = b.get("run_name", b["name"])
+        ns, real_ns = b["cpu_time"] * unit, b["real_time"] * unit
+        if name not in best or ns < best[name]["ns"]:
+            best[name] = {"name": name, "ns": ns, "real_ns": real_ns}
+    return list(best.values())
 
 
 def start_display():
@@ -333,6 +403,7 @@ def main():
     if bare.exists():
         meta["rendering"] = subprocess.run([str(bare), "--rendering"], capture_output=True, text=True,
                                            timeout=60).stdout.strip()
+    micro = micro_benchmarks(args.build)   # first: nothing else of the bench runs yet
     engine_dir = game_bench.install_engine(out_dir)
     meta["engine_version"] = json.loads((engine_dir.parent / "package.json").read_text())["version"]
     xvfb, display = start_display()
@@ -387,7 +458,7 @@ def main():
     meta["load_after"] = " ".join(f"{v:.2f}" for v in os.getloadavg())
     report, ok = bench_report.write_report(out_dir, results, game, soak,
                                            windows_figures(args.build / "windows" / "ZenqoVarkon.exe"),
-                                           micro_benchmarks(args.build), meta)
+                                           micro, meta)
     print(report)
     print(f"report: {out_dir / 'report.md'}\nchart:  {out_dir / 'chart.png'}")
     print("all targets hold" if ok else "some targets are missed (see the tables)")

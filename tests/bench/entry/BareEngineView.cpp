@@ -1,6 +1,6 @@
 // The benchmark's floor: one window holding one web view of the address given
 // and nothing else, set up the way the launcher sets up that kind of page (the
-// same rendering choice, GL in GDK only with a GPU) and going through the same proxy. What
+// launcher's web context, the same rendering choice, GL in GDK only with a GPU). What
 // it costs is what the engine itself costs; the launcher's figures are
 // compared with it.
 //
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gtk/WebKitRendering.h"
+#include "platform/gtk/WebKitSession.h"
 
 namespace {
 
@@ -68,15 +69,10 @@ int main(int argc, char** argv)
         g_printerr("usage: %s <address> [--game] [--size WxH]\n", argv[0]);
         return 2;
     }
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new_ephemeral();
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    if (const char* proxy = g_getenv("http_proxy")) {
-        WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, nullptr);
-        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
-        webkit_network_proxy_settings_free(settings);
-    }
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    // The launcher's own web context: persistent data in the user's data
+    // folder, its cache model, the proxy of the environment.
+    TWebKitSession session;
+    WebKitWebContext* context = session.Context();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     WebKitSettings* settings = webkit_settings_new();
@@ -90,7 +86,5 @@ int main(int argc, char** argv)
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
     gtk_widget_show_all(window);
     gtk_main();
-    g_object_unref(context);
-    g_object_unref(manager);
     return 0;
 }
