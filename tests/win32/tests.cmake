@@ -48,3 +48,16 @@ if(WIN32 AND TARGET zv_win_tests)
   set_tests_properties(win32.failureface PROPERTIES LABELS wine TIMEOUT 300
     ENVIRONMENT "ZV_WINDOW_MANAGER=jwm;ZV_WINE_PAGE_ENGINE=1")
 endif()
+
+# An exception nobody catches ends the program with the C++ library's words,
+# said by the launcher's own terminate handler (the library's would link its
+# name demangler into the executable).
+if(WIN32)
+  add_executable(zv_terminate_probe ${CMAKE_CURRENT_LIST_DIR}/entry/TerminateProbeMain.cpp
+                 ${CMAKE_SOURCE_DIR}/platform/win32/entry/TerminateHandler.cpp)
+  zv_warnings(zv_terminate_probe)
+  add_test(NAME win32.terminate COMMAND zv_terminate_probe)
+  # The expression decides alone: the probe's exit code is abort()'s.
+  set_tests_properties(win32.terminate PROPERTIES LABELS wine TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "terminate called after throwing an instance of 'St13runtime_error'\r?\n  what\\(\\):  the probe's own failure")
+endif()
