@@ -23,11 +23,11 @@ if(WIN32)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(ZV_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 x11 epoxy)
-  pkg_check_modules(ZV_CURL REQUIRED IMPORTED_TARGET libcurl)
+  pkg_check_modules(ZV_SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
   pkg_check_modules(ZV_SODIUM REQUIRED IMPORTED_TARGET libsodium)
   pkg_check_modules(ZV_XML REQUIRED IMPORTED_TARGET libxml-2.0)
   find_package(Threads REQUIRED)
-  set(ZV_BACKEND_LIBS PkgConfig::ZV_GTK PkgConfig::ZV_CURL PkgConfig::ZV_SODIUM PkgConfig::ZV_XML Threads::Threads)
+  set(ZV_BACKEND_LIBS PkgConfig::ZV_GTK PkgConfig::ZV_SOUP PkgConfig::ZV_SODIUM PkgConfig::ZV_XML Threads::Threads)
 endif()
 
 # zv_add_core(<name> <extra flags>): two libraries, the logic (<name>_logic:

@@ -1,5 +1,6 @@
 // Owners for GLib-allocated things: one reference of a GObject, one g_malloc'd
-// block, and a std::function handed to a GLib callback.
+// block, a GError, a main context, an attached source, and a std::function
+// handed to a GLib callback.
 #pragma once
 
 #include <glib-object.h>
@@ -42,6 +43,26 @@ struct TGFreeDeleter {
 };
 // A string or block allocated by GLib.
 using TGCharPtr = std::unique_ptr<char, TGFreeDeleter>;
+
+struct TGErrorDeleter {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using TGErrorPtr = std::unique_ptr<GError, TGErrorDeleter>;
+
+struct TGMainContextDeleter {
+    void operator()(GMainContext* context) const { g_main_context_unref(context); }
+};
+using TGMainContextPtr = std::unique_ptr<GMainContext, TGMainContextDeleter>;
+
+// A source attached to a context: destroyed (its callback never runs again) and released.
+struct TGSourceDeleter {
+    void operator()(GSource* source) const
+    {
+        g_source_destroy(source);
+        g_source_unref(source);
+    }
+};
+using TGSourcePtr = std::unique_ptr<GSource, TGSourceDeleter>;
 
 // A std::function owned by a GLib source or signal: passed as user data with
 // DestroyClosure as its destroy notifier.

@@ -12,10 +12,10 @@
 #include "common/TextUtf8.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
-#include "platform/gtk/CurlHttpClient.h"
 #include "platform/gtk/IniProfile.h"
 #include "platform/gtk/PosixFileSystem.h"
 #include "platform/gtk/SodiumVerifier.h"
+#include "platform/gtk/SoupHttpClient.h"
 #include "platform/gtk/XdgAutoRunStore.h"
 #include "platform/gtk/XdgKnownFolders.h"
 
@@ -103,7 +103,7 @@ private:
     TXdgAutoRunStore FAutoRun;
     TProcCommandLine FCommandLine;
     TSystemClock FClock;
-    TCurlHttpClient FHttp;
+    TSoupHttpClient FHttp;
     TSodiumVerifier FSignatures{BuildIdentity::UpdatePublicKeyHex};
 };
 

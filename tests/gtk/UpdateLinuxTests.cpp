@@ -1,4 +1,4 @@
-// The update check over the real Linux backend: libcurl against a loopback
+// The update check over the real Linux backend: libsoup against a loopback
 // server, libsodium signatures, real files and profile.
 #include <gtest/gtest.h>
 

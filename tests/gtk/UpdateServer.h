@@ -13,6 +13,7 @@ public:
     TUpdateServer& operator=(const TUpdateServer&) = delete;
     bool Running() const { return FPort != 0; }
     std::wstring Url(const std::string& path) const;
+    int Port() const { return FPort; }
     const std::string& PublicKeyHex() const { return FKey; }
 
 private:

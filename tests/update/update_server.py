@@ -16,6 +16,7 @@ stdin closes (or it is killed). Every answer is fixed by the path:
   /headers           the request's Accept and User-Agent, one per line
   /exe/<name>        a program body; /exe/<name>.sig its detached Ed25519
                      signature ("bad" gets a wrong one, "nosig" none)
+  http://<host>/...  a request sent to it as a proxy: "proxied <address>"
 """
 import http.server
 import socketserver
@@ -45,7 +46,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
-        if path.startswith("/doc/"):
+        if path.startswith("http://"):
+            self.send(200, ("proxied %s\n" % path).encode())
+        elif path.startswith("/doc/"):
             version = path[len("/doc/"):]
             body = "[version]\r\ncurrentversion=%s\r\n" % version if version != "-" else "[other]\r\nx=1\r\n"
             self.send(200, body.encode())

@@ -1,0 +1,54 @@
+#include "platform/gtk/EnvironmentProxy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/gtk/PosixFiles.h"
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "host1, .domain, 10.0.0.0/8" -> its entries, blanks left out.
+std::vector<std::string> Entries(const std::string& list)
+{
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto comma = std::min(list.find(',', start), list.size());
+        const std::string entry = Trimmed(list.substr(start, comma - start));
+        if (!entry.empty())
+            entries.push_back(entry);
+        start = comma + 1;
+    }
+    return entries;
+}
+
+} // namespace
+
+TGObjectPtr<GProxyResolver> ProxyResolverFor(const std::string& proxy, const std::string& noProxy)
+{
+    const std::string address = Trimmed(proxy);
+    const std::vector<std::string> exceptions = Entries(noProxy);
+    if (address.empty() || std::find(exceptions.begin(), exceptions.end(), "*") != exceptions.end())
+        return {};
+    // "host:port" as well as "scheme://host:port"; a bare one is an HTTP proxy.
+    const std::string uri = address.find("://") == std::string::npos ? "http://" + address : address;
+    std::vector<const char*> ignored;
+    for (const auto& entry : exceptions)
+        ignored.push_back(entry.c_str());
+    ignored.push_back(nullptr);
+    return TGObjectPtr<GProxyResolver>(g_simple_proxy_resolver_new(uri.c_str(), const_cast<char**>(ignored.data())));
+}
+
+TGObjectPtr<GProxyResolver> EnvironmentProxyResolver()
+{
+    return ProxyResolverFor(Env("http_proxy").value_or(Env("HTTP_PROXY").value_or("")),
+                            Env("no_proxy").value_or(Env("NO_PROXY").value_or("")));
+}

@@ -1,0 +1,216 @@
+// The Linux HTTP sessions beyond the update check: the proxy the environment
+// names, requests on several threads at once, and a session that goes on
+// after a request was stopped mid-answer.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "UpdateServer.h"
+#include "common/TextUtf8.h"
+#include "platform/IHttpClient.h"
+#include "platform/Ports.h"
+#include "platform/SystemServices.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+// Sets (or, with nullopt, removes) an environment variable while it lives.
+class TEnvironmentValue {
+public:
+    TEnvironmentValue(const char* name, const std::optional<std::string>& value) : FName(name)
+    {
+        if (const char* old = std::getenv(name))
+            FOld = old;
+        Apply(value);
+    }
+    ~TEnvironmentValue() { Apply(FOld); }
+    TEnvironmentValue(const TEnvironmentValue&) = delete;
+    TEnvironmentValue& operator=(const TEnvironmentValue&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(FName, value->c_str(), 1);
+        else
+            ::unsetenv(FName);
+    }
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// Fails the test on what GLib and libsoup report as misuse (a callback reaching a
+// request that already ended shows up here first) while it lives.
+class TGLibComplaints {
+public:
+    TGLibComplaints()
+    {
+        for (std::size_t i = 0; i < std::size(Domains); ++i)
+            FHandlers[i] = g_log_set_handler(Domains[i], GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                             &Fail, nullptr);
+    }
+    ~TGLibComplaints()
+    {
+        for (std::size_t i = 0; i < std::size(Domains); ++i)
+            g_log_remove_handler(Domains[i], FHandlers[i]);
+    }
+    TGLibComplaints(const TGLibComplaints&) = delete;
+    TGLibComplaints& operator=(const TGLibComplaints&) = delete;
+
+private:
+    static constexpr const char* Domains[] = {"GLib", "GLib-GObject", "GLib-GIO", "libsoup"};
+    static void Fail(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
+    {
+        ADD_FAILURE() << domain << ": " << message;
+    }
+    guint FHandlers[std::size(Domains)] = {};
+};
+
+struct TLinuxHttp : ::testing::Test {
+    TUpdateServer Server;
+    std::unique_ptr<ISystemServices> System = CreateSystemServices(0, nullptr);
+    TPorts Ports;
+    TGLibComplaints Complaints;
+
+    TLinuxHttp() { System->FillPorts(Ports); }
+    static std::string Text(const THttpResult& r) { return std::string(r.Body.begin(), r.Body.end()); }
+};
+
+TEST_F(TLinuxHttp, TheProxyOfTheEnvironmentAndItsExceptions)
+{
+    ASSERT_TRUE(Server.Running());
+    const std::string server = "127.0.0.1:" + std::to_string(Server.Port());
+    const std::string closed = "127.0.0.1:1"; // a proxy that would refuse: going through it fails
+    const std::string direct = "http://localhost:" + std::to_string(Server.Port()) + "/doc/1.2.0.1";
+    const std::nullopt_t unset = std::nullopt;
+    struct TCase {
+        const char* What;
+        std::optional<std::string> Proxy, UpperProxy, NoProxy, UpperNoProxy;
+        std::string Url;
+        std::string Body; // the start of the expected answer; empty: a failure
+    };
+    const TCase cases[] = {
+        {"host:port", server, unset, unset, unset, "http://update.invalid/doc/1",
+         "proxied http://update.invalid/doc/1"},
+        {"with its scheme", "http://" + server, unset, unset, unset, "http://update.invalid/a?b=c",
+         "proxied http://update.invalid/a?b=c"},
+        {"upper-case name", unset, server, unset, unset, "http://update.invalid/doc/1",
+         "proxied http://update.invalid/doc/1"},
+        {"lower-case name wins", server, closed, unset, unset, "http://update.invalid/doc/1", "proxied"},
+        {"none named", unset, unset, unset, unset, direct, "[version]"},
+        {"empty stands for unset", "", server, unset, unset, "http://update.invalid/doc/1", "proxied"},
+        {"a refusing proxy fails", closed, unset, unset, unset, direct, ""},
+        {"host among the exceptions", closed, unset, "example.org, localhost", unset, direct, "[version]"},
+        {"upper-case exceptions", closed, unset, unset, "localhost", direct, "[version]"},
+        {"address among the exceptions", closed, unset, "127.0.0.1", unset, ToUtf8(Server.Url("/doc/1.2.0.1")),
+         "[version]"},
+        {"every host excepted", closed, unset, "*", unset, direct, "[version]"},
+        {"other hosts excepted", server, unset, "example.org", unset, "http://update.invalid/doc/1", "proxied"},
+    };
+    for (const auto& c : cases) {
+        const TEnvironmentValue proxy("http_proxy", c.Proxy), upperProxy("HTTP_PROXY", c.UpperProxy),
+            noProxy("no_proxy", c.NoProxy), upperNoProxy("NO_PROXY", c.UpperNoProxy);
+        const THttpResult r = Ports.Http->NewSession()->Get(FromUtf8(c.Url), THttpLimits{2s, 5s, 0s, 1024});
+        EXPECT_EQ(r.Ok, !c.Body.empty()) << c.What << ": " << ToUtf8(r.Error);
+        EXPECT_EQ(Text(r).substr(0, c.Body.size()), c.Body) << c.What;
+    }
+}
+
+TEST_F(TLinuxHttp, OnlyHttpAndHttpsAddressesAreFetched)
+{
+    for (const wchar_t* url : {L"file:///etc/passwd", L"ftp://127.0.0.1/x", L"update.invalid/doc", L""}) {
+        const THttpResult r = Ports.Http->NewSession()->Get(url, THttpLimits{});
+        EXPECT_FALSE(r.Ok) << ToUtf8(url);
+        EXPECT_FALSE(r.Error.empty()) << ToUtf8(url);
+        EXPECT_TRUE(r.Body.empty()) << ToUtf8(url);
+    }
+}
+
+// A request stopped while the server holds the rest of the body returns at
+// once, and leaves nothing behind that the next request of the session meets.
+TEST_F(TLinuxHttp, ASessionGoesOnAfterARequestStoppedMidAnswer)
+{
+    ASSERT_TRUE(Server.Running());
+    struct TCase {
+        const char* What;
+        THttpLimits Limits;
+        std::chrono::milliseconds StopAfter; // the watch says stop once this much time went by; 0: never
+        std::wstring Error;
+    };
+    // The server sends half of the body, then nothing: a read is under way
+    // when the request ends (or, too large, the body is left unread).
+    const TCase cases[] = {
+        {"the watch stops it", THttpLimits{2s, 0s, 0s, 1024}, 500ms, L"cancelled"},
+        {"the stall limit", THttpLimits{2s, 0s, 1s, 1024}, 0ms, L"the transfer stalled"},
+        {"the whole-request limit", THttpLimits{2s, 1s, 0s, 1024}, 0ms, L"the request timed out"},
+        {"too large", THttpLimits{2s, 0s, 0s, 60}, 0ms, L"the answer is too large"},
+    };
+    for (const auto& c : cases) {
+        auto session = Ports.Http->NewSession();
+        auto started = TClock::now();
+        int calls = 0, callsAfterStop = 0;
+        bool stopped = false;
+        const THttpWatch watch = [&](std::uint64_t, std::uint64_t) {
+            ++calls;
+            callsAfterStop += stopped ? 1 : 0;
+            stopped = stopped || (c.StopAfter.count() > 0 && TClock::now() - started >= c.StopAfter);
+            return !stopped;
+        };
+        const THttpResult r = session->Get(Server.Url("/stall"), c.Limits, watch);
+        const auto took = TClock::now() - started;
+        EXPECT_FALSE(r.Ok) << c.What;
+        EXPECT_EQ(r.Error, c.Error) << c.What;
+        EXPECT_EQ(r.Status, 200) << c.What;
+        EXPECT_TRUE(r.Body.empty()) << c.What;
+        EXPECT_LT(took, 2s + c.Limits.StallTimeout + c.Limits.TotalTimeout) << c.What;
+        EXPECT_EQ(callsAfterStop, 0) << c.What << ": the watch is not asked after it said stop";
+
+        stopped = false;
+        calls = 0;
+        started = TClock::now();
+        const THttpResult next = session->Get(Server.Url("/doc/1.2.0.1"), THttpLimits{2s, 3s, 0s, 1024}, watch);
+        EXPECT_TRUE(next.Ok) << c.What << ": " << ToUtf8(next.Error);
+        EXPECT_EQ(Text(next).substr(0, 9), "[version]") << c.What;
+        EXPECT_GT(calls, 0) << c.What;
+        EXPECT_LT(TClock::now() - started, 1s) << c.What;
+    }
+}
+// Each session runs on its own thread's loop: two slow requests at once take
+// the time of one, and neither needs the main loop of the process.
+TEST_F(TLinuxHttp, SessionsOnTwoThreadsAtOnce)
+{
+    ASSERT_TRUE(Server.Running());
+    THttpResult results[2];
+    TClock::duration took[2];
+    auto run = [&](int i) {
+        auto session = Ports.Http->NewSession();
+        const auto started = TClock::now();
+        int watched = 0;
+        results[i] =
+            session->Get(Server.Url("/trickle"), THttpLimits{2s, 0s, 0s, 1024},
+                         [&](std::uint64_t received, std::uint64_t) { return ++watched < 1000 && received < 10; });
+        const THttpResult cookie = session->Get(Server.Url("/cookie/set"), THttpLimits{2s, 3s, 0s, 1024});
+        EXPECT_TRUE(cookie.Ok) << ToUtf8(cookie.Error);
+        EXPECT_TRUE(session->Get(Server.Url("/cookie/check"), THttpLimits{2s, 3s, 0s, 1024}).Ok);
+        took[i] = TClock::now() - started;
+    };
+    const auto started = TClock::now();
+    std::thread first(run, 0), second(run, 1);
+    first.join();
+    second.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[i].Error, L"cancelled") << i;
+        EXPECT_GT(took[i], 1s) << i << ": ten bytes at 0.2 s each";
+    }
+    EXPECT_LT(TClock::now() - started, 3500ms) << "one after the other would take twice as long";
+}
+
+} // namespace
