@@ -134,6 +134,22 @@ TEST_F(TLinuxHttp, OnlyHttpAndHttpsAddressesAreFetched)
     }
 }
 
+// A server whose certificate no authority vouches for is refused, not read.
+TEST_F(TLinuxHttp, AnUntrustedCertificateIsRefused)
+{
+    const TUpdateServer server("tests/gtk/tls_server.py");
+    ASSERT_TRUE(server.Running());
+    const auto started = TClock::now();
+    const std::wstring url = L"https://127.0.0.1:" + std::to_wstring(server.Port()) + L"/";
+    const THttpResult r = Ports.Http->NewSession()->Get(url, THttpLimits{2s, 5s, 0s, 1024});
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_TRUE(r.Body.empty());
+    EXPECT_NE(r.Error.find(L"certificate"), std::wstring::npos)
+        << "refused for its certificate, not unreached: " << ToUtf8(r.Error);
+    EXPECT_LT(TClock::now() - started, 2s);
+}
+
 // A request stopped while the server holds the rest of the body returns at
 // once, and leaves nothing behind that the next request of the session meets.
 TEST_F(TLinuxHttp, ASessionGoesOnAfterARequestStoppedMidAnswer)

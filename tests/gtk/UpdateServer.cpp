@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-TUpdateServer::TUpdateServer()
+TUpdateServer::TUpdateServer(const std::string& script)
 {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -19,8 +19,8 @@ TUpdateServer::TUpdateServer()
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string script = std::string(ZV_SOURCE_DIR) + "/tests/update/update_server.py";
-    char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()), nullptr};
+    const std::string path = std::string(ZV_SOURCE_DIR) + "/" + script;
+    char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(path.c_str()), nullptr};
     const int spawned = ::posix_spawn(&FPid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
@@ -35,7 +35,7 @@ TUpdateServer::TUpdateServer()
     char line[256] = {};
     if (reader != nullptr && std::fgets(line, sizeof line, reader) != nullptr) {
         char key[129] = {};
-        if (std::sscanf(line, "%d %128s", &FPort, key) == 2)
+        if (std::sscanf(line, "%d %128s", &FPort, key) >= 1 && FPort > 0)
             FKey = key;
         else
             FPort = 0;

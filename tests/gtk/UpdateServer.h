@@ -1,5 +1,6 @@
 // The loopback download server of the update tests (tests/update/update_server.py),
-// running while the object lives.
+// or another server script that prints "<port> [<public key hex>]" once it
+// listens and ends when its input closes, running while the object lives.
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@
 
 class TUpdateServer {
 public:
-    TUpdateServer();
+    explicit TUpdateServer(const std::string& script = "tests/update/update_server.py");
     ~TUpdateServer();
     TUpdateServer(const TUpdateServer&) = delete;
     TUpdateServer& operator=(const TUpdateServer&) = delete;
