@@ -30,6 +30,7 @@ FORMS = ("auto", "canvas")
 GAME_TIMEOUT = 60.0
 SCREEN = (1366, 768)
 VIEWPORT = (1370, 690)          # the launcher's game view on this screen with a 25 px taskbar; the others get the same
+CHROMIUM_APP_TOP = 56           # chromium's own title bar above the page in --app mode
 BACK_SIZE = (1120, 530)
 LOGIN_VIEW = (367, 97)          # the login browser's corner in the background window
 CLOSE_PICTURE = (44 - 17, 14)   # the game window's close picture: from its right edge, from its top
@@ -72,10 +73,14 @@ def game_url(demo):
 # --- driving the launcher -------------------------------------------------------
 
 def start_window_manager(display):
-    """jwm with its taskbar and tray (the demo's desktop, without a compositor)."""
+    """jwm with its taskbar and tray (the demo's desktop, without a compositor).
+    It draws no title or border on any window: the launcher's game window has
+    none, and the others' pages get the same viewport (the window manager
+    would take its decorations out of theirs)."""
     import road
     config = Path(tempfile.mkdtemp(prefix="zv-bench-jwm.")) / "jwmrc"
-    config.write_text(road.JWM_CONFIG.format(taskbar=road.TASKBAR_HEIGHT))
+    undecorated = "<Group><Option>notitle</Option><Option>noborder</Option></Group>\n  <FocusModel>"
+    config.write_text(road.JWM_CONFIG.format(taskbar=road.TASKBAR_HEIGHT).replace("<FocusModel>", undecorated))
     proc = subprocess.Popen(["jwm", "-f", str(config)], env=dict(os.environ, DISPLAY=display),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     pointer = Pointer(display)
@@ -245,7 +250,7 @@ def game_run(kind, form, demo, display, binaries):
     env.pop("WAYLAND_DISPLAY", None)
     url = game_url(demo)
     if kind == "chromium":
-        argv = rb.chromium_argv(demo, home, [f"--app={url}", f"--window-size={VIEWPORT[0]},{VIEWPORT[1] + 57}",
+        argv = rb.chromium_argv(demo, home, [f"--app={url}", f"--window-size={VIEWPORT[0]},{VIEWPORT[1] + CHROMIUM_APP_TOP}",
                                              "--window-position=0,0"])
     else:
         env.update(http_proxy=demo.proxy, no_proxy="localhost,127.0.0.1")
