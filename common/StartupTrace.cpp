@@ -1,6 +1,5 @@
 #include "common/StartupTrace.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +25,25 @@ const TTraceState& State()
 
 } // namespace
 
+std::string StartupTraceLine(std::chrono::nanoseconds elapsed, const char* step)
+{
+    // Whole numbers only: formatting a double would link the C runtime's
+    // floating-point printing into the Windows executable.
+    const long long thousandths = (elapsed.count() + 500'000) / 1'000'000;
+    // 1000 + the fraction: its last three digits, leading zeros kept.
+    std::string seconds = std::to_string(thousandths / 1000) + '.' + std::to_string(1000 + thousandths % 1000).substr(1);
+    constexpr std::size_t Width = 8;
+    if (seconds.size() < Width)
+        seconds.insert(0, Width - seconds.size(), ' ');
+    return "[startup] " + seconds + " s  " + step + "\n";
+}
+
 void TraceStartupStep(const char* step)
 {
     const TTraceState& state = State();
     if (!state.Enabled)
         return;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - state.Origin).count();
-    std::fprintf(stderr, "[startup] %8.3f s  %s\n", seconds, step);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - state.Origin);
+    std::fputs(StartupTraceLine(elapsed, step).c_str(), stderr);
     std::fflush(stderr);
 }

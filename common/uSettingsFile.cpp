@@ -1,5 +1,6 @@
 #include "common/uSettingsFile.h"
 
+#include "common/DecimalText.h"
 #include "common/uPublicUnit.h"
 #include "platform/IProfile.h"
 
@@ -18,7 +19,7 @@ std::wstring ReadHistory(const IProfile& profile, const std::wstring& iniFile)
 
 std::wstring AppendToHistory(const std::wstring& history, std::int32_t id)
 {
-    std::wstring value = history + std::to_wstring(id) + L",";
+    std::wstring value = history + DecimalText(id) + L",";
     if (value.size() > HistoryLimit) {
         value.erase(0, HistoryCut);
         const std::size_t comma = value.find(L',');
@@ -31,7 +32,7 @@ std::wstring AppendToHistory(const std::wstring& history, std::int32_t id)
 bool IsPopupInHistory(const IProfile& profile, const std::wstring& iniFile, std::int32_t id)
 {
     const std::wstring all = L"," + ReadHistory(profile, iniFile) + L",";
-    return all.find(L"," + std::to_wstring(id) + L",") != std::wstring::npos;
+    return all.find(L"," + DecimalText(id) + L",") != std::wstring::npos;
 }
 
 void AddPopupToHistory(IProfile& profile, const std::wstring& iniFile, std::int32_t id)

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/AsciiCase.h"
+#include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
@@ -261,7 +262,7 @@ std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std
         L"if exist " + BatchQuoted(installedExe + L"\\*") + L" goto done",
         L"del /q /f " + exe,
         L"set /a tries+=1",
-        L"if %tries% geq " + std::to_wstring(RemovalScriptTries) + L" goto done",
+        L"if %tries% geq " + DecimalText(RemovalScriptTries) + L" goto done",
         L"if exist " + exe + L" ping -n 2 127.0.0.1 >nul",
         L"if exist " + exe + L" goto try",
         L":done",
@@ -285,7 +286,7 @@ std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std
         L"  rm -f -- " + exe,
         L"  [ -e " + exe + L" ] || [ -L " + exe + L" ] || break",
         L"  tries=$((tries + 1))",
-        L"  [ \"$tries\" -ge " + std::to_wstring(RemovalScriptTries) + L" ] && break",
+        L"  [ \"$tries\" -ge " + DecimalText(RemovalScriptTries) + L" ] && break",
         L"  sleep 1",
         L"done",
         L"rmdir -- " + ShellQuoted(dataDir) + L" 2>/dev/null",

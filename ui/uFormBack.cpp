@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/CommandLine.h"
+#include "common/DecimalText.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
 #include "platform/ICommandLine.h"
@@ -84,8 +85,8 @@ void TFormBack::DrawLayeredBackground(const TPorts& ports, IWindow& window, cons
 
 std::wstring TFormBack::MakeTempImageName(const TTimeOfDay& utc)
 {
-    return L"~" + std::to_wstring(utc.Hour) + std::to_wstring(utc.Minute) + std::to_wstring(utc.Second) +
-           std::to_wstring(utc.Millisecond) + L".png";
+    return L"~" + DecimalText(utc.Hour) + DecimalText(utc.Minute) + DecimalText(utc.Second) +
+           DecimalText(utc.Millisecond) + L".png";
 }
 
 void TFormBack::OnShow()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "common/DecimalText.h"
 #include "platform/IApplication.h"
 #include "platform/IDialogs.h"
 #include "platform/IUiDispatcher.h"
@@ -14,9 +15,9 @@ std::wstring Size(std::uint64_t bytes)
 {
     constexpr std::uint64_t Mega = 1024 * 1024;
     if (bytes < Mega)
-        return std::to_wstring(bytes / 1024) + L" KB";
+        return DecimalText(bytes / 1024) + L" KB";
     const std::uint64_t tenths = (bytes * 10 + Mega / 2) / Mega;
-    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" MB";
+    return DecimalText(tenths / 10) + L"." + DecimalText(tenths % 10) + L" MB";
 }
 
 } // namespace

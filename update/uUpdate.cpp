@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/CommandLine.h"
+#include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
@@ -37,7 +38,7 @@ constexpr auto HandOverPause = std::chrono::milliseconds(100);
 // + ".~<process id>.download", beside the running executable.
 std::wstring DownloadName(const std::wstring& exePath, std::uint32_t processId)
 {
-    return exePath + UpdateSuffix + DownloadMark + std::to_wstring(processId) + L".download";
+    return exePath + UpdateSuffix + DownloadMark + DecimalText(processId) + L".download";
 }
 
 // Removes the downloads (and their writers' temporaries) that earlier runs
@@ -246,8 +247,8 @@ std::wstring GetFileVersionString(const TPorts& ports)
     const std::optional<TFileVersion> v = ports.CommandLine->ExecutableVersion();
     if (!v)
         return L"0.0.0.0";
-    return std::to_wstring(v->Ms >> 16) + L"." + std::to_wstring(v->Ms & 0xFFFF) + L"." +
-           std::to_wstring(v->Ls >> 16) + L"." + std::to_wstring(v->Ls & 0xFFFF);
+    return DecimalText(v->Ms >> 16) + L"." + DecimalText(v->Ms & 0xFFFF) + L"." +
+           DecimalText(v->Ls >> 16) + L"." + DecimalText(v->Ls & 0xFFFF);
 }
 
 TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TemporaryNames.h"
 #include "common/Wildcard.h"
@@ -54,8 +55,8 @@ std::optional<TFileIdentity> IdentityOf(const std::wstring& path)
 std::wstring TemporaryNameFor(const std::wstring& path)
 {
     static std::atomic<unsigned> serial{0};
-    return path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(serial++) + L"." +
-           std::to_wstring(::GetTickCount64());
+    return path + L".~" + DecimalText(::GetCurrentProcessId()) + L"." + DecimalText(serial++) + L"." +
+           DecimalText(::GetTickCount64());
 }
 
 bool ProcessRuns(std::uint32_t id)

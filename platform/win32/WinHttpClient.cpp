@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/DecimalText.h"
 #include "platform/win32/Handles.h"
 
 namespace {
@@ -198,7 +199,7 @@ std::wstring Failure(const wchar_t* step, DWORD error)
 {
     if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT)
         return std::wstring(step) + L" timed out";
-    return std::wstring(step) + L" failed (" + std::to_wstring(error) + L")";
+    return std::wstring(step) + L" failed (" + DecimalText(error) + L")";
 }
 
 // Host, port and object of an http or https address.
@@ -321,7 +322,7 @@ public:
             return result;
         result.Status = static_cast<int>(StatusOf(handle));
         if (result.Status < 200 || result.Status > 299) {
-            result.Error = L"HTTP status " + std::to_wstring(result.Status);
+            result.Error = L"HTTP status " + DecimalText(result.Status);
             return result;
         }
         const auto announced = ContentLengthOf(handle);
