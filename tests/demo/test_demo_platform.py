@@ -147,6 +147,33 @@ class PlatformTest(unittest.TestCase):
         self.platform.reset()
         self.assertEqual(self.platform.events(), [])
 
+    def test_calibration_reads_the_report_of_its_own_move(self):
+        # The engine also reports a move at the pointer's resting place (a
+        # window under it went away); that report arriving after ours began
+        # put the view's origin where the pointer had rested, and the road's
+        # next click hit the wrong spot of the page.
+        platform = self.platform
+        origin, resting = (490, 203), (683, 384)
+
+        class Desktop:
+            def move(self, x, y):
+                for sx, sy in (resting, (x, y)):
+                    platform.get(f"http://vk.{D}/__event?kind=pointer&page=login&x={sx - origin[0]}"
+                                 f"&y={sy - origin[1]}&sx={sx}&sy={sy}")
+
+        cases = [("stray report first", "login", origin),
+                 ("no report of this page", "game", (1, 1))]
+        for name, page, expected in cases:
+            with self.subTest(name):
+                platform.reset()
+                self.assertEqual(road.calibrate(platform, Desktop(), page, (790, 403), (1, 1), timeout=1), expected)
+        # A page that reports no screen position: its report is taken as it comes.
+        platform.reset()
+        platform.get(f"http://vk.{D}/__event?kind=pointer&page=login&x=300&y=200")
+        event = platform.events(kind="pointer")[0]
+        self.assertTrue(road.reports_point(event, "login", 790, 403))
+        self.assertFalse(road.reports_point(event, "game", 790, 403))
+
     def test_feed_version_and_their_overrides(self):
         url = f"http://www.{D}/notice/feed.xml"
         status, headers, body = self.platform.get(url)

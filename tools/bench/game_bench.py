@@ -159,6 +159,7 @@ def view_origin(demo, pointer, page, guess, timeout=30):
     """Screen corner of a page's view, from the page's own pointer report;
     this also waits until the page takes input (it may paint and answer
     well after its load event on a busy machine)."""
+    import road
     x, y = guess[0] + 300, guess[1] + 200
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -169,7 +170,7 @@ def view_origin(demo, pointer, page, guess, timeout=30):
         until = time.time() + 0.5
         while time.time() < until:
             for e in events_since(demo, since, "pointer"):
-                if e.get("page") == page and "x" in e:
+                if road.reports_point(e, page, x, y):
                     return x - e["x"], y - e["y"]
             time.sleep(0.05)
     raise RuntimeError(f"the {page} page took no pointer input within {timeout:.0f} s")

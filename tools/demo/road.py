@@ -67,17 +67,34 @@ def centre(rect, origin):
     return origin[0] + left + width // 2, origin[1] + top + height // 2
 
 
+def reports_point(event, page, x, y):
+    """Whether a pointer report of the page is the one of a move to screen
+    point (x, y). The engine also reports moves nobody made now (at the
+    pointer's resting place, when a window under it appears or goes), and a
+    report of those read as the answer to our move puts the view's origin
+    wherever the pointer happened to be."""
+    if event.get("page") != page or "x" not in event or "y" not in event:
+        return False
+    query = event.get("query", {})
+    if "sx" not in query or "sy" not in query:
+        return True               # a page that reports no screen position
+    try:
+        return int(query["sx"]) == x and int(query["sy"]) == y
+    except ValueError:
+        return False
+
+
 def calibrate(platform, desktop, page, screen_point, fallback, timeout=4):
     """Screen position of a page's view: moves the pointer to screen_point
-    (inside the view) and reads the page's own pointer report. Falls back to
-    the expected origin when the page reports nothing."""
+    (inside the view) and reads the page's own report of that move. Falls
+    back to the expected origin when the page reports nothing."""
     x, y = screen_point
     desktop.move(x - 5, y - 5)
     time.sleep(0.15)              # pages report at most every 50 ms
     since = platform.last_seq()
     desktop.move(x, y)
     try:
-        e = platform.wait_event(lambda e: e.get("page") == page and "x" in e and "y" in e, timeout,
+        e = platform.wait_event(lambda e: reports_point(e, page, x, y), timeout,
                                 f"a pointer report from the {page} page", since=since, kind="pointer")
     except RoadError:
         return fallback
