@@ -18,7 +18,11 @@
 
 namespace {
 
-constexpr const char* PaintedChannel = "zvPainted";
+// The page tells the host it has painted by asking for an address of this
+// scheme, which the host answers itself: no script value crosses to the GUI
+// process, so it never starts a script engine of its own.
+constexpr const char* PaintedScheme = "zv-painted";
+constexpr const char* BrowserOfView = "zv-browser";
 
 // Tells the host when the page has painted for the first time (the frame
 // after its document is parsed), so the loading sign can go.
@@ -27,7 +31,7 @@ constexpr const char* FirstPaintScript = R"JS(
   function painted() {
     requestAnimationFrame(function () {
       requestAnimationFrame(function () {
-        try { window.webkit.messageHandlers.zvPainted.postMessage(1); } catch (x) {}
+        try { new Image().src = 'zv-painted:' + Date.now(); } catch (x) {}
       });
     });
   }
@@ -35,6 +39,20 @@ constexpr const char* FirstPaintScript = R"JS(
   else painted();
 })();
 )JS";
+
+void AnswerPainted(WebKitURISchemeRequest* request, gpointer)
+{
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto* browser = view ? static_cast<TWebKitBrowser*>(g_object_get_data(G_OBJECT(view), BrowserOfView)) : nullptr;
+    if (browser) {
+        browser->PagePainted();
+    }
+    // A plain empty answer: nothing for the page to report as a failed load.
+    TGObjectPtr<GInputStream> nothing(g_memory_input_stream_new());
+    TGObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(nothing.get(), 0));
+    webkit_uri_scheme_response_set_status(response.get(), 204, nullptr);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
 
 // How long a navigation waits for the inputs of the document on screen
 // before it is decided with what is known (a page stuck in a script loop).
@@ -126,6 +144,10 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     g_signal_connect(view, "button-release-event", G_CALLBACK(ButtonThunk), this);
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(MotionThunk), this);
 
+    if (FSign) {
+        g_object_set_data(G_OBJECT(view), BrowserOfView, this);
+    }
+
     gtk_widget_show_all(FContainer.get());
     if (FSign) {
         FSign->Show(LoadingText);
@@ -138,6 +160,7 @@ TWebKitBrowser::~TWebKitBrowser()
     FLifetime.End();
     g_signal_handlers_disconnect_by_data(FContent.get(), this);
     g_signal_handlers_disconnect_by_data(FView, this);
+    g_object_set_data(G_OBJECT(FView), BrowserOfView, nullptr);
     webkit_web_view_stop_loading(FView);
     if (GtkWidget* parent = gtk_widget_get_parent(FContainer.get())) {
         gtk_container_remove(GTK_CONTAINER(parent), FContainer.get());
@@ -148,8 +171,6 @@ TWebKitBrowser::~TWebKitBrowser()
 void TWebKitBrowser::InstallPageScripts(WebKitUserContentManager* content, const TBrowserSettings& settings)
 {
     if (settings.ShowLoadState) {
-        g_signal_connect(content, "script-message-received::zvPainted", G_CALLBACK(PaintedThunk), this);
-        webkit_user_content_manager_register_script_message_handler(content, PaintedChannel);
         WebKitUserScript* script = webkit_user_script_new(FirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
                                                           nullptr);
@@ -499,12 +520,16 @@ void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
     const char* uri = webkit_web_view_get_uri(view);
-    if (event == WEBKIT_LOAD_COMMITTED) {
+    if (event == WEBKIT_LOAD_STARTED) {
+        self->FAwaitingCommit = true;
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        self->FAwaitingCommit = false;
         self->PageCommitted(uri);
         if (auto handler = self->FEvents.NavigateComplete2) {
             self->FNet.Run([&] { handler(FromGtkText(uri)); });
         }
     } else if (event == WEBKIT_LOAD_FINISHED) {
+        self->FAwaitingCommit = false;
         if (self->FSign) {
             self->FSign->Hide();
         }
@@ -570,11 +595,12 @@ void TWebKitBrowser::TerminatedThunk(WebKitWebView*, WebKitWebProcessTermination
     static_cast<TWebKitBrowser*>(data)->EngineDied(reason);
 }
 
-void TWebKitBrowser::PaintedThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
+void TWebKitBrowser::PagePainted()
 {
-    auto* self = static_cast<TWebKitBrowser*>(data);
-    if (self->FSign) {
-        self->FSign->Hide();
+    // Between a load's start and its commit the document on screen is still
+    // the old one: what it reports is not the paint of the coming page.
+    if (FSign && !FAwaitingCommit) {
+        FSign->Hide();
     }
 }
 
@@ -614,6 +640,11 @@ TWebKitSession& TWebKitBrowserFactory::Session()
 {
     if (!FSession) {
         FSession = std::make_unique<TWebKitSession>();
+        WebKitWebContext* context = FSession->Context();
+        webkit_web_context_register_uri_scheme(context, PaintedScheme, AnswerPainted, nullptr, nullptr);
+        // Asked for by pages served over HTTPS too.
+        webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
+                                                              PaintedScheme);
     }
     return *FSession;
 }

@@ -28,6 +28,8 @@ public:
     ~TWebKitBrowser() override;
 
     WebKitWebView* View() const { return FView; }
+    // The page has painted for the first time: the loading sign goes.
+    void PagePainted();
 
     TBrowserEvents& Events() override { return FEvents; }
     void Navigate(const std::wstring& url) override;
@@ -70,7 +72,6 @@ private:
     static gboolean LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
     static void TitleThunk(GObject*, GParamSpec*, gpointer);
     static gboolean ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
-    static void PaintedThunk(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
     static void TerminatedThunk(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean KeyThunk(GtkWidget*, GdkEventKey*, gpointer);
     static gboolean ButtonThunk(GtkWidget*, GdkEventButton*, gpointer);
@@ -90,6 +91,7 @@ private:
     std::shared_ptr<IHtmlDocument> FDocument;    // the inputs read for the decision being taken
     std::string FPageUri;                        // the last page shown (not blank, not our own page)
     bool FDocumentShown = false;                 // a document other than the blank page is committed
+    bool FAwaitingCommit = false;                // a load has started and its document is not committed yet
     std::string FOwnPageUri;                     // our failure page is on its way for this address
     TRestartLimit FRestarts;
     TRightClicks FRightClicks;

@@ -1,6 +1,11 @@
 // The WebKitGTK browser: events, the input snapshot behind Document(),
 // navigation decisions (cancel, the client:// reload address, window.open),
 // page-script calls and the input hook for the game page's right button.
+#include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +200,83 @@ TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
     EXPECT_EQ(seen.back().Message, WinConst::WmRButtonUp);
     EXPECT_EQ(seen.back().LParam, 140u | (80u << 16));
     EXPECT_FALSE(browser.IsDescendant(browser.Handle())) << "the browser's own window is no descendant";
+}
+
+// A loopback port that takes connections and never answers: a resource from
+// it holds its page's load event for as long as the test runs.
+class TSilentServer {
+public:
+    TSilentServer() : FSocket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(FSocket, 8) != 0 || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        FPort = ntohs(address.sin_port);
+    }
+    ~TSilentServer()
+    {
+        if (FSocket >= 0)
+            close(FSocket);
+    }
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+    int Port() const { return FPort; }
+
+private:
+    int FSocket;
+    int FPort = 0;
+};
+
+// Whether the loading sign is over the view (the overlay's one drawn child).
+bool SignShown(const IBrowser& browser)
+{
+    bool shown = false;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(reinterpret_cast<GtkWidget*>(browser.Handle())));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_DRAWING_AREA(child->data) && gtk_widget_get_visible(GTK_WIDGET(child->data)))
+            shown = true;
+    g_list_free(children);
+    return shown;
+}
+
+TEST(WebKitBrowser, LoadingSignGoesAtTheFirstPaintAndALinkClickedAtOnceNavigates)
+{
+    ZV_NEED_DISPLAY();
+    std::filesystem::create_directories(PageFolder());
+    TLocalHttpServer server(PageFolder());
+    TSilentServer silent;
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_NE(silent.Port(), 0);
+    TBrowserFixture f(*ports, TRect::FromSize(0, 0, 500, 400), TRect::FromSize(20, 30, 400, 300),
+                      BrowserSettings::Login);
+    const std::wstring next = WritePage(server, "next.html", "<!doctype html><title>next</title>next");
+    // The page paints at once; its picture never arrives, so its load never ends.
+    const std::wstring page = WritePage(
+        server, "held.html",
+        "<!doctype html><html><head><title>held</title></head><body style=\"margin:0\">"
+        "<a id=\"go\" href=\"next.html\" style=\"position:absolute;left:50px;top:40px;width:120px;height:40px;"
+        "display:block;background:#345\">go</a><img src=\"http://127.0.0.1:" +
+            std::to_string(silent.Port()) + "/picture.png\"></body></html>");
+    std::vector<std::wstring> decisions;
+    f.Browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool&) { decisions.push_back(url); };
+    f.Window->Show();
+    EXPECT_TRUE(SignShown(*f.Browser)) << "the sign shows before anything is loaded";
+    f.Browser->Navigate(page);
+    ASSERT_TRUE(PumpUntil([&] { return !SignShown(*f.Browser); }, 10000ms)) << "the sign stayed over the painted page";
+    EXPECT_TRUE(f.Browser->Busy()) << "the sign went at the paint, not at the end of the load";
+    EXPECT_EQ(f.Browser->LocationURL(), page);
+
+    // A click right after the paint: the link's navigation is decided and goes ahead.
+    // View point (110, 60) is screen (130, 90).
+    XDoTool("mousemove 130 90 click 1");
+    EXPECT_TRUE(PumpUntil([&] { return f.Completed > 0 && f.Browser->LocationURL() == next; }, 10000ms))
+        << ToUtf8(f.Browser->LocationURL());
+    EXPECT_EQ(decisions, (std::vector<std::wstring>{page, next}));
+    EXPECT_FALSE(SignShown(*f.Browser));
 }
 
 } // namespace
