@@ -80,7 +80,8 @@ def game_section(game, engine_version, verdicts):
              "page of s12. The launcher opens it through the real road (login page, click on the server link, game "
              "window); chromium --app and the engine alone (set up as the launcher's game view) open the same address "
              "in a viewport of the same size. Frames are counted by the page over 10 s after a 3 s warm-up; CPU is "
-             "that of the whole process tree over the same 10 s; PSS is taken right after, the game still running.", "",
+             "that of everything the program started over the same 10 s; PSS is the lowest reading of the tree over the "
+             "4 s after, the game still running.", "",
              "| form | figure | launcher | engine alone | chromium --app | launcher / engine | launcher / chromium | target | holds |",
              "|---|---|---|---|---|---|---|---|---|"]
     for form, label in FORM_LABELS.items():
