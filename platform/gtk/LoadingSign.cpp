@@ -7,7 +7,22 @@
 namespace {
 
 constexpr double RingRadius = 15.0;
+constexpr double RingLine = 3.0;
 constexpr double TurnsPerSecond = 0.9;
+// The ring turns at this many frames a second: smooth to the eye, and the
+// page's load beside it keeps the processor.
+constexpr gint64 TurnFrameMicroseconds = 1000000 / 30;
+
+// The ring's centre in an area of the given size.
+double RingX(int width)
+{
+    return width / 2.0;
+}
+
+double RingY(int height)
+{
+    return height / 2.0 - 14.0;
+}
 
 void SetColour(cairo_t* cr, unsigned rgb, double alpha = 1.0)
 {
@@ -33,6 +48,7 @@ void TLoadingSign::Show(const std::wstring& text)
 {
     FText = ToUtf8(text);
     FStarted = g_get_monotonic_time();
+    FLastTurn = FStarted;
     FVisible = true;
     gtk_widget_show(FArea.get());
     if (!FTick)
@@ -49,9 +65,19 @@ void TLoadingSign::Hide()
     gtk_widget_hide(FArea.get());
 }
 
-gboolean TLoadingSign::TickThunk(GtkWidget* widget, GdkFrameClock*, gpointer)
+gboolean TLoadingSign::TickThunk(GtkWidget* widget, GdkFrameClock* clock, gpointer data)
 {
-    gtk_widget_queue_draw(widget);
+    // Only the ring moves: only its square is drawn again.
+    auto* self = static_cast<TLoadingSign*>(data);
+    const gint64 now = gdk_frame_clock_get_frame_time(clock);
+    if (now - self->FLastTurn < TurnFrameMicroseconds) {
+        return G_SOURCE_CONTINUE;
+    }
+    self->FLastTurn = now;
+    const int reach = static_cast<int>(std::ceil(RingRadius + RingLine));
+    const int x = static_cast<int>(RingX(gtk_widget_get_allocated_width(widget)));
+    const int y = static_cast<int>(RingY(gtk_widget_get_allocated_height(widget)));
+    gtk_widget_queue_draw_area(widget, x - reach, y - reach, 2 * reach + 1, 2 * reach + 1);
     return G_SOURCE_CONTINUE;
 }
 
@@ -74,11 +100,11 @@ void TLoadingSign::Draw(cairo_t* cr, int width, int height)
     cairo_paint(cr);
     cairo_pattern_destroy(back);
 
-    const double cx = width / 2.0;
-    const double cy = height / 2.0 - 14.0;
+    const double cx = RingX(width);
+    const double cy = RingY(height);
     const double seconds = (g_get_monotonic_time() - FStarted) / 1e6;
     const double angle = std::fmod(seconds * TurnsPerSecond, 1.0) * 2.0 * G_PI;
-    cairo_set_line_width(cr, 3.0);
+    cairo_set_line_width(cr, RingLine);
     SetColour(cr, 0xe2b65a, 0.25);
     cairo_arc(cr, cx, cy, RingRadius, 0, 2 * G_PI);
     cairo_stroke(cr);
@@ -87,6 +113,12 @@ void TLoadingSign::Draw(cairo_t* cr, int width, int height)
     cairo_arc(cr, cx, cy, RingRadius, angle, angle + G_PI * 0.6);
     cairo_stroke(cr);
 
+    // A turn of the ring leaves the text alone.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    if (bottom <= cy + RingRadius + RingLine) {
+        return;
+    }
     PangoLayout* layout = gtk_widget_create_pango_layout(FArea.get(), FText.c_str());
     PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei, Microsoft YaHei, sans 10");
     pango_layout_set_font_description(layout, font);
