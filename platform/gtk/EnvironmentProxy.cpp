@@ -32,23 +32,35 @@ std::vector<std::string> Entries(const std::string& list)
 
 } // namespace
 
-TGObjectPtr<GProxyResolver> ProxyResolverFor(const std::string& proxy, const std::string& noProxy)
+TProxySettings ProxySettingsFor(const std::string& proxy, const std::string& noProxy)
 {
+    TProxySettings settings;
     const std::string address = Trimmed(proxy);
-    const std::vector<std::string> exceptions = Entries(noProxy);
-    if (address.empty() || std::find(exceptions.begin(), exceptions.end(), "*") != exceptions.end())
+    settings.Exceptions = Entries(noProxy);
+    if (address.empty() ||
+        std::find(settings.Exceptions.begin(), settings.Exceptions.end(), "*") != settings.Exceptions.end()) {
         return {};
-    // "host:port" as well as "scheme://host:port"; a bare one is an HTTP proxy.
-    const std::string uri = address.find("://") == std::string::npos ? "http://" + address : address;
-    std::vector<const char*> ignored;
-    for (const auto& entry : exceptions)
-        ignored.push_back(entry.c_str());
-    ignored.push_back(nullptr);
-    return TGObjectPtr<GProxyResolver>(g_simple_proxy_resolver_new(uri.c_str(), const_cast<char**>(ignored.data())));
+    }
+    settings.Address = address.find("://") == std::string::npos ? "http://" + address : address;
+    return settings;
 }
 
-TGObjectPtr<GProxyResolver> EnvironmentProxyResolver()
+TProxySettings EnvironmentProxySettings()
 {
-    return ProxyResolverFor(Env("http_proxy").value_or(Env("HTTP_PROXY").value_or("")),
+    return ProxySettingsFor(Env("http_proxy").value_or(Env("HTTP_PROXY").value_or("")),
                             Env("no_proxy").value_or(Env("NO_PROXY").value_or("")));
+}
+
+TGObjectPtr<GProxyResolver> ProxyResolverFor(const TProxySettings& settings)
+{
+    if (settings.Address.empty()) {
+        return {};
+    }
+    std::vector<const char*> ignored;
+    for (const auto& entry : settings.Exceptions) {
+        ignored.push_back(entry.c_str());
+    }
+    ignored.push_back(nullptr);
+    return TGObjectPtr<GProxyResolver>(
+        g_simple_proxy_resolver_new(settings.Address.c_str(), const_cast<char**>(ignored.data())));
 }

@@ -241,7 +241,7 @@ public:
         soup_session_remove_feature_by_type(FSession.get(), SOUP_TYPE_CONTENT_DECODER);
         const TGObjectPtr<SoupCookieJar> cookies(soup_cookie_jar_new()); // kept in memory, for this session
         soup_session_add_feature(FSession.get(), SOUP_SESSION_FEATURE(cookies.get()));
-        soup_session_set_proxy_resolver(FSession.get(), EnvironmentProxyResolver().get());
+        soup_session_set_proxy_resolver(FSession.get(), ProxyResolverFor(EnvironmentProxySettings()).get());
     }
 
     ~TSoupSession() override

@@ -1,50 +1,31 @@
 #include "platform/gtk/WebKitSession.h"
 
-#include <cstdlib>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <vector>
+
+#include "platform/gtk/EnvironmentProxy.h"
 
 namespace {
 
-const char* EnvironmentValue(const char* lower, const char* upper)
-{
-    const char* value = std::getenv(lower);
-    if (!value || !*value)
-        value = std::getenv(upper);
-    return value && *value ? value : nullptr;
-}
-
-// The HTTP proxy of the environment (http_proxy, no_proxy), handed to WebKit
-// explicitly so that every request of the pages follows it.
+// The HTTP proxy of the environment, handed to WebKit explicitly so that
+// every request of the pages follows it; loopback never goes through it.
 void ApplyProxy(WebKitWebsiteDataManager* manager)
 {
-    const char* proxy = EnvironmentValue("http_proxy", "HTTP_PROXY");
-    if (!proxy)
+    const TProxySettings proxy = EnvironmentProxySettings();
+    if (proxy.Address.empty())
         return;
     std::vector<std::string> ignore{"localhost", "127.0.0.1", "::1"};
-    if (const char* noProxy = EnvironmentValue("no_proxy", "NO_PROXY")) {
-        std::stringstream list(noProxy);
-        std::string entry;
-        while (std::getline(list, entry, ',')) {
-            const auto first = entry.find_first_not_of(" \t");
-            const auto last = entry.find_last_not_of(" \t");
-            if (first == std::string::npos)
-                continue;
-            entry = entry.substr(first, last - first + 1);
-            if (entry == "*") return;   // no proxy for any host
-            if (entry[0] == '.') {
-                ignore.push_back("*" + entry);
-                entry.erase(0, 1);
-            }
-            ignore.push_back(entry);
-        }
+    for (const std::string& entry : proxy.Exceptions) {
+        if (entry[0] == '.')
+            ignore.push_back("*" + entry);   // WebKit's form of "the domain and every host in it"
+        ignore.push_back(entry[0] == '.' ? entry.substr(1) : entry);
     }
     std::vector<const gchar*> hosts;
     for (const std::string& host : ignore)
         hosts.push_back(host.c_str());
     hosts.push_back(nullptr);
-    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, hosts.data());
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.Address.c_str(), hosts.data());
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
 }
