@@ -27,6 +27,8 @@ std::wstring PercentEncodeQueryValue(std::wstring_view text);
 inline const std::wstring GameDomain = BuildConfig::GameDomain;
 inline const std::wstring GameHomeUrl = L"http://vk." + GameDomain + L"/";
 inline const std::wstring LoginPageUrl = L"http://vk." + GameDomain + L"/game_tg/index.php?refer=rerov_tg_zhuanti";
+// The enter-game host and path (with the "?" that starts its query); an
+// address counts only with these as its own host and path (SiteAddress.h).
 inline const std::wstring EnterGameMarker = L"vk." + GameDomain + L"/entergame_pc.php?";
 inline const std::wstring PayDefaultUrl = std::wstring(L"http://") + BuildConfig::PayHost + L"/index.php?step=3&game_id=148";
 inline const std::wstring PayServerUrlFormat =

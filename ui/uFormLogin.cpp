@@ -2,6 +2,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/FloatingPoint.h"
+#include "common/SiteAddress.h"
 #include "common/StartupTrace.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
@@ -122,7 +123,9 @@ void TFormLogin::CaptureAccount()
 void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool& cancel)
 {
     CaptureAccount();
-    if (url.find(EnterGameMarker) != std::wstring::npos) {
+    // Only the enter-game host and path of the address itself: a marker in
+    // another address's query, fragment or path is not a server choice.
+    if (IsEnterGameAddress(url)) {
         GGameUrl = url;
         cancel = true;
         EnterGame(url);

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "common/SiteAddress.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
 #include "platform/IDialogs.h"
@@ -406,9 +407,15 @@ void TFormMain::FrameBeforeNavigate2(const std::wstring& url, bool& cancel)
 {
     if (url.compare(0, ReloadPrefix.size(), ReloadPrefix) != 0)
         return;
-    FRevigateUrl = url.substr(ReloadPrefix.size());
-    FWindow->PostToSelf(WM_RELOADGAME, 0, 0);
+    // Never to the client address itself. The game is reloaded only with a
+    // web address of the platform: a script, a local file or a foreign site
+    // asked for by any frame of the page is dropped.
     cancel = true;
+    const std::wstring target = url.substr(ReloadPrefix.size());
+    if (!IsPlatformAddress(target))
+        return;
+    FRevigateUrl = target;
+    FWindow->PostToSelf(WM_RELOADGAME, 0, 0);
 }
 
 void TFormMain::OnPostedMessage(std::uint32_t message, std::uint32_t, std::uint32_t)
