@@ -62,6 +62,9 @@ public:
     // The element at index as an HTML input element, or nothing when it is not
     // one. Throws std::runtime_error when the element cannot be read.
     virtual std::optional<THtmlInputElement> InputElement(int index) const = 0;
+    // False when the page did not answer in time to be read (its script kept
+    // it busy): whatever account it shows is not known.
+    virtual bool Answered() const { return true; }
 };
 
 struct TBrowserEvents {

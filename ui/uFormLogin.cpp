@@ -105,6 +105,12 @@ void TFormLogin::CaptureAccount()
         const std::shared_ptr<IHtmlDocument> document = browser->Document();
         if (!document)
             return;
+        if (!document->Answered()) {
+            // A page too busy to be read may show another account than the
+            // one read from it before: none is better than that one.
+            GUserName.clear();
+            return;
+        }
         const int count = document->ElementCount();
         for (int i = 0; i < count; ++i) {
             const std::optional<THtmlInputElement> input = document->InputElement(i);

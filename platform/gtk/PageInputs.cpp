@@ -51,6 +51,13 @@ void ReadFinished(GObject* source, GAsyncResult* result, gpointer data)
 
 } // namespace
 
+std::shared_ptr<TInputSnapshot> TInputSnapshot::Unanswered()
+{
+    auto snapshot = std::make_shared<TInputSnapshot>();
+    snapshot->FAnswered = false;
+    return snapshot;
+}
+
 std::optional<THtmlInputElement> TInputSnapshot::InputElement(int index) const
 {
     if (index < 0 || index >= ElementCount())

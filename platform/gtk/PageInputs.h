@@ -17,11 +17,15 @@
 class TInputSnapshot final : public IHtmlDocument {
 public:
     explicit TInputSnapshot(std::vector<THtmlInputElement> inputs = {}) : FInputs(std::move(inputs)) {}
+    // The page did not answer the read in time: no inputs, and not an empty page either.
+    static std::shared_ptr<TInputSnapshot> Unanswered();
     int ElementCount() const override { return static_cast<int>(FInputs.size()); }
     std::optional<THtmlInputElement> InputElement(int index) const override;
+    bool Answered() const override { return FAnswered; }
 
 private:
     std::vector<THtmlInputElement> FInputs;
+    bool FAnswered = true;
 };
 
 // done gets the inputs, or nullptr when the document could not be read (no

@@ -55,7 +55,7 @@ void AnswerPainted(WebKitURISchemeRequest* request, gpointer)
 }
 
 // How long a navigation waits for the inputs of the document on screen
-// before it is decided with what is known (a page stuck in a script loop).
+// before it is decided without them (a page stuck in a script loop).
 constexpr guint InputReadTimeoutMs = 1500;
 
 void RunAfter(guint milliseconds, TClosure closure)
@@ -464,6 +464,9 @@ void TWebKitBrowser::DecideWithInputs(std::shared_ptr<TPendingNavigation> pendin
         if (!lifetime.Alive() || pending->Decided) {
             return;
         }
+        // Decided without an answer: what an earlier read found may no
+        // longer be on the page, so it is not handed on as this one's.
+        FDocument = TInputSnapshot::Unanswered();
         Decide(*pending);
     });
 }

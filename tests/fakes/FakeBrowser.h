@@ -22,6 +22,7 @@ public:
     };
     std::vector<TElement> Elements;
     bool CountUnreadable = false;
+    bool AnsweredValue = true;
 
     static TElement Input(std::wstring type, std::wstring name, std::wstring value)
     {
@@ -43,6 +44,7 @@ public:
             throw std::runtime_error("the element cannot be read");
         return element.Input;
     }
+    bool Answered() const override { return AnsweredValue; }
 };
 
 struct TScriptCall {
