@@ -18,6 +18,14 @@ if(NOT WIN32)
       set_tests_properties(e2e.pages.${case} PROPERTIES LABELS e2e TIMEOUT 400)
     endforeach()
 
+    # Hostile pages: a foreign frame in the login and game pages, a busy page.
+    foreach(case login game busy)
+      add_test(NAME e2e.hostile.${case}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/hostile_pages.py $<TARGET_FILE:ZenqoVarkon> ${case}
+                --shots ${CMAKE_BINARY_DIR}/e2e-shots/hostile-${case})
+      set_tests_properties(e2e.hostile.${case} PROPERTIES LABELS e2e TIMEOUT 400)
+    endforeach()
+
     # The launcher with the announcement worker on, the portal's feed and
     # short waits between fetches (the product's core; only the start differs).
     add_executable(zv_announce_launcher ${CMAKE_SOURCE_DIR}/app/Program.cpp

@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import demo_pages  # noqa: E402
 import sprite_page  # noqa: E402
 import foreign_pages  # noqa: E402
+import hostile_pages  # noqa: E402
 
 UPDATE_FOLDER = "/Zenqo/vk/rerov_tg1234640/"
 LOOPBACK_HOSTS = ("", "127.0.0.1", "localhost", "::1")
@@ -184,6 +185,8 @@ class THandler(http.server.BaseHTTPRequestHandler):
                                                    f"<h1>Zenqo demo platform</h1><p>domain {demo_pages.esc(domain)}</p>"))
                 else:
                     self.send(404, demo_pages.not_found_page(path))
+        elif absolute and host in hostile_pages.FOREIGN_HOSTS:
+            self.foreign_site(host, path, query)
         else:
             self.refuse(f"host {host or '(none)'} is not part of {domain}")
 
@@ -227,7 +230,7 @@ class THandler(http.server.BaseHTTPRequestHandler):
             return True
         if path == "/__login" and self.command == "POST":
             style = query.get("style", "standard")
-            if style not in ("standard", "foreign"):
+            if style not in ("standard", "foreign", "hostile"):
                 self.send(400, "bad style\n", "text/plain")
                 return True
             with st.lock:
@@ -269,9 +272,12 @@ class THandler(http.server.BaseHTTPRequestHandler):
         server_match = re.fullmatch(r"s([0-9]{1,2})\.vk", label)
         released = self.release_file(host, path) if label == "download" else None
 
-        if label == "vk" and path == "/game_tg/index.php":
-            with st.lock:
-                style = st.login_style
+        with st.lock:
+            style = st.login_style
+        hostile = hostile_pages.platform_page(host, path, query, domain, style)
+        if hostile:
+            status, body = hostile
+        elif label == "vk" and path == "/game_tg/index.php":
             if style == "foreign":
                 status, ctype = 200, "text/html; charset=gb2312"
                 body = foreign_pages.login_page(domain).encode("gb2312")
@@ -338,6 +344,15 @@ class THandler(http.server.BaseHTTPRequestHandler):
             body = demo_pages.not_found_page(host + path)
         st.record("request", host, path, query, method=self.command, status=status)
         self.send(status, body, ctype, headers)
+
+    def foreign_site(self, host, path, query):
+        """The foreign hosts of the hostile pages: their pages and their reports."""
+        if path in ("/__beacon", "/__event"):
+            self.control(host, path, query, b"")
+            return
+        status, body = hostile_pages.foreign_page(host, path, query, self.state.domain)
+        self.state.record("request", host, path, query, method=self.command, status=status)
+        self.send(status, body)
 
     def engine_file(self):
         try:
