@@ -9,7 +9,9 @@
 namespace {
 
 // The HTTP proxy of the environment, handed to WebKit explicitly so that
-// every request of the pages follows it; loopback never goes through it.
+// every request of the pages follows it; loopback never goes through it. A
+// value that is no address comes as a proxy that refuses every request (see
+// EnvironmentProxy.h), so that no page goes direct behind the user's back.
 void ApplyProxy(WebKitWebsiteDataManager* manager)
 {
     const TProxySettings proxy = EnvironmentProxySettings();
