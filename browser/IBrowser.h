@@ -89,8 +89,11 @@ public:
     virtual void Refresh() = 0;
     virtual void Stop() = 0;                              // never throws
     // Deletes every entry of the user's browser cache, cookies and history
-    // included, before it returns.
-    virtual void ClearCache() = 0;
+    // included. Returns at once and never serves the event loop meanwhile;
+    // done runs later on the GUI thread, once the data is gone (never inside
+    // this call). A browser destroyed first may drop done unrun, or the
+    // backend may still run it then: done checks that what it uses lives.
+    virtual void ClearCache(std::function<void()> done) = 0;
 
     virtual bool Busy() const = 0;
     virtual std::wstring LocationName() const = 0;

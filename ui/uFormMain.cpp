@@ -93,6 +93,7 @@ TFormMain::TFormMain(const TUiContext& context) : TForm(context, CreateParams())
 
 TFormMain::~TFormMain()
 {
+    FLifetime.End();
     Ports().Application->SetMessageHook({});
     FormDestroy();
     if (FInTray)
@@ -324,9 +325,17 @@ void TFormMain::mitemFreshClick()
 
 void TFormMain::mitemClearCacheClick()
 {
-    if (FNewFrame)
-        FNewFrame->Browser().ClearCache();
-    Ports().Dialogs->ShowMessage(L"缓存清除完毕！");
+    if (!FNewFrame) {
+        Ports().Dialogs->ShowMessage(L"缓存清除完毕！");
+        return;
+    }
+    // The player may close the window while the data goes: the message is
+    // shown only to a window that is still there and not closing.
+    FNewFrame->Browser().ClearCache([this, alive = FLifetime.Watch()] {
+        if (!alive.Alive() || FClosing)
+            return;
+        RunHandler([this] { Ports().Dialogs->ShowMessage(L"缓存清除完毕！"); });
+    });
 }
 
 void TFormMain::test1Click()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Lifetime.h"
 #include "platform/IMenu.h"
 #include "ui/uForm.h"
 #include "ui/uFrameWeb.h"
@@ -139,4 +140,5 @@ private:
     IPicture* imgClose = nullptr;
     bool FInTray = false;
     bool FClosing = false;
+    TLifetime FLifetime; // watched by completions that come after a handler returned
 };

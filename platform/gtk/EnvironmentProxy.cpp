@@ -42,6 +42,10 @@ TProxySettings ProxySettingsFor(const std::string& proxy, const std::string& noP
         return {};
     }
     settings.Address = address.find("://") == std::string::npos ? "http://" + address : address;
+    // The libraries take a value they cannot parse for no proxy at all (with
+    // a warning) and send the requests direct; the user asked for a proxy.
+    if (!g_uri_is_valid(settings.Address.c_str(), G_URI_FLAGS_NONE, nullptr))
+        settings.Address = RefusingProxyAddress;
     return settings;
 }
 

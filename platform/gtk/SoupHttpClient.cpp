@@ -3,8 +3,10 @@
 #include <libsoup/soup.h>
 
 #include <array>
+#include <span>
 
 #include "common/TextUtf8.h"
+#include "platform/gtk/ChunkedBody.h"
 #include "platform/gtk/EnvironmentProxy.h"
 #include "platform/gtk/GObjectOwner.h"
 
@@ -82,9 +84,12 @@ public:
         while (FPending || !FFinished)
             g_main_context_iteration(FContext, TRUE);
         checks.reset();
+        if (FWholeBeyondLibrary)
+            g_cancellable_cancel(FCancel.get());
         if (FStream) {
-            // At the end of the body this is at once; after a failure the
-            // cancelled cancellable keeps it from reading what is left.
+            // At the end of the body this is at once; after a failure (or a
+            // chunked body read past the library) the cancelled cancellable
+            // keeps it from reading what is left.
             g_input_stream_close(FStream.get(), FCancel.get(), nullptr);
             FStream.reset();
         }
@@ -110,6 +115,10 @@ private:
     std::array<std::uint8_t, 16 * 1024> FChunk{};
     std::vector<std::uint8_t> FBody;
     std::uint64_t FAnnounced = 0;
+    bool FLengthDeclared = false; // the answer named its length (Content-Length)
+    GInputStream* FChunks = nullptr; // a chunked answer's bytes under the library's decoder (owned by FStream)
+    TChunkedBody FDecoder;
+    bool FWholeBeyondLibrary = false; // read whole through FChunks, past the library's own reading
     int FStatus = 0;
     bool FConnected = false;
     bool FPending = false;  // an asynchronous call has yet to report back
@@ -145,8 +154,49 @@ private:
     void ReadNext()
     {
         FPending = true;
-        g_input_stream_read_async(FStream.get(), FChunk.data(), FChunk.size(), G_PRIORITY_DEFAULT, FCancel.get(),
-                                  &OnRead, this);
+        g_input_stream_read_async(FChunks ? FChunks : FStream.get(), FChunk.data(), FChunk.size(), G_PRIORITY_DEFAULT,
+                                  FCancel.get(), &OnRead, this);
+    }
+
+    // Under the body stream that the library hands out lies its decoder of
+    // the transfer coding, and under that the connection's bytes as they came
+    // (the rest of the answer after its headers). Null when the layers are not
+    // those.
+    static GInputStream* ChunkedLayer(GInputStream* body)
+    {
+        if (!G_IS_FILTER_INPUT_STREAM(body))
+            return nullptr;
+        GInputStream* decoder = g_filter_input_stream_get_base_stream(G_FILTER_INPUT_STREAM(body));
+        if (!G_IS_FILTER_INPUT_STREAM(decoder) || g_strcmp0(G_OBJECT_TYPE_NAME(decoder), "SoupBodyInputStream") != 0)
+            return nullptr;
+        GInputStream* raw = g_filter_input_stream_get_base_stream(G_FILTER_INPUT_STREAM(decoder));
+        return G_IS_POLLABLE_INPUT_STREAM(raw) ? raw : nullptr;
+    }
+
+    // Bytes of a chunked answer: the data goes to the body; the answer is
+    // whole only once its last chunk came.
+    void ReadChunks(std::size_t count)
+    {
+        const std::size_t before = FBody.size();
+        const TChunkedBody::TState state =
+            count == 0 ? FDecoder.State() : FDecoder.Feed(std::span(FChunk.data(), count), FBody);
+        if (state == TChunkedBody::TState::Malformed)
+            return Fail(L"the chunks of the answer are malformed");
+        if (FBody.size() > FLimits.MaxBodyBytes)
+            return Fail(L"the answer is too large");
+        if (state == TChunkedBody::TState::Whole) {
+            // The library's own reading stops short of what was read here:
+            // its end is cut off rather than waited for.
+            FFinished = true;
+            FWholeBeyondLibrary = true;
+            return;
+        }
+        if (count == 0)
+            return Fail(L"the answer ended before its last chunk");
+        if (FBody.size() > before)
+            FLastByte = TClock::now();
+        if (AskWatch())
+            ReadNext();
     }
 
     void Sent(GAsyncResult* outcome)
@@ -163,8 +213,21 @@ private:
         if (FStatus < 200 || FStatus > 299)
             return Fail(L"HTTP status " + std::to_wstring(FStatus));
         SoupMessageHeaders* headers = soup_message_get_response_headers(FMessage.get());
-        if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
+        switch (soup_message_headers_get_encoding(headers)) {
+        case SOUP_ENCODING_CONTENT_LENGTH:
             FAnnounced = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+            FLengthDeclared = true;
+            break;
+        case SOUP_ENCODING_CHUNKED:
+            // The library ends such a body at the end of the connection as if
+            // the last chunk had come: its chunks are read here instead.
+            FChunks = ChunkedLayer(FStream.get());
+            if (!FChunks)
+                return Fail(L"a chunked answer that cannot be checked");
+            break;
+        default:
+            break;
+        }
         if (FAnnounced > FLimits.MaxBodyBytes)
             return Fail(L"the answer is too large");
         if (AskWatch())
@@ -175,12 +238,18 @@ private:
     {
         FPending = false;
         GError* error = nullptr;
-        const gssize count = g_input_stream_read_finish(FStream.get(), outcome, &error);
+        const gssize count = g_input_stream_read_finish(FChunks ? FChunks : FStream.get(), outcome, &error);
         if (count < 0)
             return FailWith(error);
         if (FFinished)
             return;
+        if (FChunks)
+            return ReadChunks(static_cast<std::size_t>(count));
         if (count == 0) {
+            // The library takes the end of the connection for the end of an
+            // answer that closes it, however much of it came.
+            if (FLengthDeclared && FBody.size() != FAnnounced)
+                return Fail(L"the answer ended before its declared length");
             FFinished = true;
             return;
         }

@@ -211,9 +211,9 @@ void TWebKitBrowser::Stop()
     webkit_web_view_stop_loading(FView);
 }
 
-void TWebKitBrowser::ClearCache()
+void TWebKitBrowser::ClearCache(std::function<void()> done)
 {
-    FSession.ClearAllData();
+    FSession.ClearAllData(std::move(done));
 }
 
 bool TWebKitBrowser::Busy() const

@@ -35,7 +35,7 @@ public:
     void Navigate(const std::wstring& url) override;
     void Refresh() override;
     void Stop() override;
-    void ClearCache() override;
+    void ClearCache(std::function<void()> done) override;
     bool Busy() const override;
     std::wstring LocationName() const override;
     std::wstring LocationURL() const override;

@@ -9,7 +9,9 @@
 namespace {
 
 // The HTTP proxy of the environment, handed to WebKit explicitly so that
-// every request of the pages follows it; loopback never goes through it.
+// every request of the pages follows it; loopback never goes through it. A
+// value that is no address comes as a proxy that refuses every request (see
+// EnvironmentProxy.h), so that no page goes direct behind the user's back.
 void ApplyProxy(WebKitWebsiteDataManager* manager)
 {
     const TProxySettings proxy = EnvironmentProxySettings();
@@ -37,9 +39,9 @@ std::string TWebKitSession::DataFolder()
     return std::string(g_get_user_data_dir()) + "/Zenqo/vk/webkit";
 }
 
-TWebKitSession::TWebKitSession()
+TWebKitSession::TWebKitSession(const std::string& dataFolder)
 {
-    const std::string data = DataFolder();
+    const std::string& data = dataFolder;
     const std::string cache = data + "/cache";
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     TGObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
@@ -65,25 +67,17 @@ WebKitWebsiteDataManager* TWebKitSession::DataManager() const
     return webkit_web_context_get_website_data_manager(FContext.get());
 }
 
-void TWebKitSession::ClearAllData()
+void TWebKitSession::ClearAllData(std::function<void()> done)
 {
-    struct TWait {
-        bool Done = false;
-    };
-    auto wait = std::make_shared<TWait>();
+    // The callback owns done until it runs; the data manager lives as long as
+    // the context, so it ends whether or not the browser that asked still lives.
     webkit_website_data_manager_clear(
         DataManager(), WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<TWait>> owned(static_cast<std::shared_ptr<TWait>*>(data));
+            const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
             webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
-            (*owned)->Done = true;
+            if (*owned)
+                (*owned)();
         },
-        std::make_unique<std::shared_ptr<TWait>>(wait).release());
-    // Bounded: a stuck network process must not hang the window forever.
-    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-    GMainContext* context = g_main_context_default();
-    while (!wait->Done && g_get_monotonic_time() < deadline) {
-        if (!g_main_context_iteration(context, FALSE))
-            g_usleep(2000);
-    }
+        std::make_unique<std::function<void()>>(std::move(done)).release());
 }

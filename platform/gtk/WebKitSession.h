@@ -4,18 +4,21 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/gtk/GObjectOwner.h"
 
 class TWebKitSession {
 public:
-    TWebKitSession();
+    TWebKitSession() : TWebKitSession(DataFolder()) {}
+    // With its data kept in dataFolder (its cache under dataFolder/cache).
+    explicit TWebKitSession(const std::string& dataFolder);
     WebKitWebContext* Context() const { return FContext.get(); }
     WebKitWebsiteDataManager* DataManager() const;
-    // Deletes every kind of stored web data; returns when it is done (or after
-    // a bounded wait), serving the main loop meanwhile.
-    void ClearAllData();
+    // Starts deleting every kind of stored web data and returns at once; done
+    // runs from the main loop when the data is gone.
+    void ClearAllData(std::function<void()> done);
     // Looks up the host of url ahead of its first request; this also starts
     // the network process now.
     void PrefetchHost(const std::string& url);

@@ -30,7 +30,7 @@ public:
     void Navigate(const std::wstring&) override {}
     void Refresh() override {}
     void Stop() override {}
-    void ClearCache() override {}
+    void ClearCache(std::function<void()>) override {}
     bool Busy() const override { return false; }
     std::wstring LocationName() const override { return {}; }
     std::wstring LocationURL() const override { return {}; }

@@ -2,6 +2,7 @@
 // (busy, location, document, descendants, accelerator answer, script functions).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -93,7 +94,14 @@ public:
         FLog.Add("Browser.Stop");
         BusyValue = false;
     }
-    void ClearCache() override { FLog.Add("Browser.ClearCache"); }
+    // The clearing ends when the test says so (TFakeBrowserFactory::EndClears),
+    // also after this browser has gone, as a backend that ends it elsewhere would.
+    void ClearCache(std::function<void()> done) override
+    {
+        FLog.Add("Browser.ClearCache");
+        if (PendingClears != nullptr)
+            PendingClears->push_back(std::move(done));
+    }
     bool Busy() const override { return BusyValue; }
     std::wstring LocationName() const override { return Title; }
     std::wstring LocationURL() const override { return Url; }
@@ -139,6 +147,8 @@ public:
     }
     // The list of live browsers this one removes itself from when destroyed.
     std::vector<TFakeBrowser*>* Registry = nullptr;
+    // Where the completions of its cache clearings wait.
+    std::vector<std::function<void()>>* PendingClears = nullptr;
     ~TFakeBrowser() override
     {
         if (Registry != nullptr)
@@ -161,12 +171,23 @@ class TFakeBrowserFactory final : public IBrowserFactory {
 public:
     explicit TFakeBrowserFactory(TFakeLog& log) : FLog(log) {}
     std::vector<TFakeBrowser*> Live;
+    std::vector<std::function<void()>> PendingClears; // cache clearings under way, oldest first
+
+    // Ends every cache clearing under way: their completions run in order.
+    void EndClears()
+    {
+        std::vector<std::function<void()>> ending;
+        ending.swap(PendingClears);
+        for (auto& done : ending)
+            done();
+    }
 
     std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds, const TBrowserSettings& settings) override
     {
         auto browser = std::make_unique<TFakeBrowser>(FLog, parent.Handle(), bounds, settings, FNextHandle);
         FNextHandle += 0x10;
         browser->Registry = &Live;
+        browser->PendingClears = &PendingClears;
         Live.push_back(browser.get());
         return browser;
     }

@@ -114,6 +114,13 @@ TEST_F(TLinuxHttp, TheProxyOfTheEnvironmentAndItsExceptions)
          "[version]"},
         {"every host excepted", closed, unset, "*", unset, direct, "[version]"},
         {"other hosts excepted", server, unset, "example.org", unset, "http://update.invalid/doc/1", "proxied"},
+        // A value that is no address refuses what it would carry; it never sends it direct.
+        {"a raw % in the password", "http://user:pa%ss@" + server, unset, unset, unset, direct, ""},
+        {"an unclosed IPv6 address", "http://[::1", unset, unset, unset, direct, ""},
+        {"a port out of range", "127.0.0.1:99999", unset, unset, unset, direct, ""},
+        {"an escaped % is a password", "http://user:pa%25ss@" + server, unset, unset, unset,
+         "http://update.invalid/doc/1", "proxied"},
+        {"unusable, yet the host excepted", "http://[::1", unset, "localhost", unset, direct, "[version]"},
     };
     for (const auto& c : cases) {
         const TEnvironmentValue proxy("http_proxy", c.Proxy), upperProxy("HTTP_PROXY", c.UpperProxy),
@@ -122,6 +129,59 @@ TEST_F(TLinuxHttp, TheProxyOfTheEnvironmentAndItsExceptions)
         EXPECT_EQ(r.Ok, !c.Body.empty()) << c.What << ": " << ToUtf8(r.Error);
         EXPECT_EQ(Text(r).substr(0, c.Body.size()), c.Body) << c.What;
     }
+}
+
+// A proxy value that is no address: whatever the user meant to send through a
+// proxy fails, and the server it was addressed to never sees a request.
+TEST_F(TLinuxHttp, AnUnusableProxyValueSendsNothingDirect)
+{
+    ASSERT_TRUE(Server.Running());
+    const std::string server = "127.0.0.1:" + std::to_string(Server.Port());
+    for (const std::string& value : {"http://user:pa%ss@" + server, std::string("http://[::1"),
+                                     "http://" + server + ":8080", std::string("socks5://[::1]x:1080")}) {
+        const TEnvironmentValue proxy("http_proxy", value), upperProxy("HTTP_PROXY", std::nullopt),
+            noProxy("no_proxy", std::nullopt), upperNoProxy("NO_PROXY", std::nullopt);
+        const THttpResult r = Ports.Http->NewSession()->Get(Server.Url("/count/direct"), THttpLimits{2s, 5s, 0s, 1024});
+        EXPECT_FALSE(r.Ok) << value;
+        EXPECT_FALSE(r.Error.empty()) << value;
+    }
+    const TEnvironmentValue none("http_proxy", std::nullopt), upperNone("HTTP_PROXY", std::nullopt);
+    const THttpResult seen = Ports.Http->NewSession()->Get(Server.Url("/count/seen"), THttpLimits{2s, 5s, 0s, 1024});
+    ASSERT_TRUE(seen.Ok) << ToUtf8(seen.Error);
+    EXPECT_EQ(Text(seen), "0") << "requests reached the server direct";
+}
+
+// An answer that ends before its declared length, or in chunks without its
+// last chunk, is a failure; whole answers are read as before.
+TEST_F(TLinuxHttp, ACutAnswerIsAFailure)
+{
+    ASSERT_TRUE(Server.Running());
+    struct TCase {
+        const char* Path;
+        bool Ok;
+    };
+    const TCase cases[] = {
+        {"/short/doc/1.2.0.1", false}, // length promised, "Connection: close", cut
+        {"/short/exe/good", false},
+        {"/chunkcut/doc/1.2.0.1", false}, // closed before the last chunk
+        {"/chunkcut/exe/good", false},
+        {"/cut", false},                  // length promised, the connection kept, cut
+        {"/chunked/doc/1.2.0.1", true},   // whole, in chunks
+        {"/chunked/exe/good", true},
+        {"/doc/1.2.0.1", true},
+        {"/exe/good", true},
+    };
+    // One session for all: a request after a chunked one finds the session usable.
+    auto session = Ports.Http->NewSession();
+    for (const auto& c : cases) {
+        const THttpResult r = session->Get(Server.Url(c.Path), THttpLimits{2s, 5s, 0s, 64 * 1024});
+        EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << ToUtf8(r.Error);
+        EXPECT_EQ(r.Body.empty(), !c.Ok) << c.Path;
+        EXPECT_EQ(r.Status, 200) << c.Path;
+    }
+    const THttpResult program = session->Get(Server.Url("/chunked/exe/good"), THttpLimits{2s, 5s, 0s, 64 * 1024});
+    const THttpResult same = session->Get(Server.Url("/exe/good"), THttpLimits{2s, 5s, 0s, 64 * 1024});
+    EXPECT_EQ(program.Body, same.Body) << "the chunks' data, and only that";
 }
 
 TEST_F(TLinuxHttp, OnlyHttpAndHttpsAddressesAreFetched)

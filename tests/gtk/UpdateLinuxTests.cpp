@@ -212,6 +212,41 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
     }
 }
 
+// A version document or a program cut on its way is not taken for whole: the
+// update does not go on from a cut document, and a cut program (here one that
+// its signature answer vouches for as it arrives) is neither kept nor started.
+TEST_F(TLinuxUpdate, ACutDocumentOrProgramIsNotTaken)
+{
+    ASSERT_TRUE(Server.Running());
+    struct TCase {
+        const char* What;
+        std::string Document;
+        std::string Program;
+        bool ProgramAsked; // the program's download began
+    };
+    const TCase cases[] = {
+        {"document cut short of its length", "/short/doc/1.2.0.1", "/exe/good", false},
+        {"document without its last chunk", "/chunkcut/doc/1.2.0.1", "/exe/good", false},
+        {"program cut short of its length", "/doc/1.2.0.1", "/short/exe/good", true},
+        {"program without its last chunk", "/doc/1.2.0.1", "/chunkcut/exe/good", true},
+    };
+    for (const auto& c : cases) {
+        const std::string exe = Dir + "/vk";
+        TRecordedCheck check(Ports, exe, Server.PublicKeyHex());
+        TUpdateSettings settings;
+        settings.VersionUrl = Server.Url(c.Document);
+        settings.ExecutableUrl = Server.Url(c.Program);
+        settings.VersionLimits.TotalTimeout = 5s;
+        settings.ExecutableLimits.StallTimeout = 5s;
+
+        EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
+        EXPECT_TRUE(check.Processes.Started.empty()) << c.What;
+        EXPECT_EQ(check.Logged(L"progress closed"), c.ProgramAsked) << c.What;
+        EXPECT_EQ(check.Logged(L"message \u7f51\u7edc\u51fa\u9519!"), c.ProgramAsked) << c.What;
+        EXPECT_TRUE(Ports.Files->List(FromUtf8(Dir), L"vk*").empty()) << c.What << ": nothing of it stays";
+    }
+}
+
 TEST_F(TLinuxUpdate, ASignedDownloadTheSystemCannotStartIsRemoved)
 {
     ASSERT_TRUE(Server.Running());

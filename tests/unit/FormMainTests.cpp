@@ -325,7 +325,45 @@ TEST_F(TFormMainTest, SettingsMenuOpensBelowItsButton)
     Fake.Log.Clear();
     menu.Choose(L"清理缓存");
     EXPECT_EQ(Fake.Log.Entries, std::vector<std::string>{"Browser.ClearCache"});
+    EXPECT_TRUE(Fake.Dialogs.Messages.empty()) << "the message waits for the data to be gone";
+    Fake.Browsers.EndClears();
     EXPECT_EQ(Fake.Dialogs.Messages, std::vector<std::wstring>{L"缓存清除完毕！"});
+}
+
+// Clearing the cache ends after its handler returned; by then the player may
+// have closed the game window, and the window object may be gone too.
+TEST_F(TFormMainTest, ClearCacheEndsLaterAndSpeaksOnlyToAWindowStillThere)
+{
+    const struct {
+        const char* What;
+        bool Close;    // the player closes the window while the data goes
+        bool Release;  // the closed window's object is released before the clearing ends
+        bool Message;
+    } cases[] = {
+        {"the window stays", false, false, true},
+        {"closed, its object not yet released", true, false, false},
+        {"closed and released", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ReleaseAllForms();
+        Fake.Dispatcher.RunPending();
+        StartProgram();
+        EnterGame();
+        Fake.Dialogs.Messages.clear();
+        AsFake(FormMain->SettingMenu()).Choose(L"清理缓存");
+        EXPECT_TRUE(Fake.Dialogs.Messages.empty());
+        ASSERT_EQ(Fake.Browsers.PendingClears.size(), 1u);
+        if (c.Close)
+            FormMain->lblBackservicelistClick();
+        if (c.Release) {
+            Fake.Dispatcher.RunPending();
+            ASSERT_EQ(FormMain, nullptr);
+        }
+        Fake.Browsers.EndClears();
+        EXPECT_EQ(Fake.Dialogs.Messages.size(), c.Message ? 1u : 0u);
+        Fake.Dispatcher.RunPending();
+    }
 }
 
 TEST_F(TFormMainTest, HiddenTestItemShowsTheAddress)

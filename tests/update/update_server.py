@@ -8,12 +8,20 @@ stdin closes (or it is killed). Every answer is fixed by the path:
   /status/<n>        answer with status n (302 carries a Location)
   /big               a 70 KiB body
   /cut               promises 1000 bytes, sends 10 and closes
+  /short/<path>      the answer of <path> cut short: its whole length promised,
+                     "Connection: close", part of the body sent, then closed
+  /chunkcut/<path>   the answer of <path> in chunks, closed before its last chunk
+  /chunked/<path>    the answer of <path> in chunks, whole
+                     (of a program, "/exe/..." in <path>, the kept part is
+                     what the ".sig" answer signs)
   /hang              accepts and never answers
   /stall             sends half of the body and stops
   /trickle           sends its body one byte every 0.2 s (about 3 minutes)
   /slowhead          sends its headers one byte every 0.2 s
   /cookie/set        sets a cookie; /cookie/check is 200 only with it
   /headers           the request's Accept and User-Agent, one per line
+  /count/<name>      counts the requests sent straight to it (not through it
+                     as a proxy); "/count/seen" answers the count so far
   /exe/<name>        a program body; /exe/<name>.sig its detached Ed25519
                      signature ("bad" gets a wrong one, "nosig" none)
   http://<host>/...  a request sent to it as a proxy: "proxied <address>"
@@ -28,6 +36,15 @@ import nacl.signing
 
 KEY = nacl.signing.SigningKey.generate()
 PROGRAM = b"MZ update test program " + bytes(range(256)) * 64
+DIRECT_REQUESTS = [0]   # requests to /count/... that came straight to this server
+
+
+def kept_part(body):
+    """What a cut answer keeps of body: for a version document, its first two
+    lines (a whole version line), otherwise the first half."""
+    if body.startswith(b"[version]"):
+        return body[:body.index(b"\r\n", body.index(b"currentversion")) + 2]
+    return body[:len(body) // 2]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -35,6 +52,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def send_cut(self, form, body):
+        self.send_response(200)
+        kept = kept_part(body) if form != "chunked" else body
+        if form == "short":
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(kept)
+        else:
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for start in range(0, len(kept), 1000):
+                piece = kept[start:start + 1000]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            if form == "chunked":
+                self.wfile.write(b"0\r\n\r\n")
+        self.wfile.flush()
+        self.close_connection = True
+
+    def document(self, version):
+        body = "[version]\r\ncurrentversion=%s\r\n" % version if version != "-" else "[other]\r\nx=1\r\n"
+        return (body + ";" * 200 + "\r\n").encode() if version != "-" else body.encode()
 
     def send(self, status, body=b"", headers=()):
         self.send_response(status)
@@ -46,8 +86,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
-        if path.startswith("http://"):
+        cut = next((form for form in ("short", "chunkcut", "chunked") if path.startswith("/%s/" % form)), None)
+        if cut and not path.endswith(".sig"):
+            inner = path[len(cut) + 1:]
+            body = PROGRAM if inner.startswith("/exe/") else self.document(inner[len("/doc/"):])
+            self.send_cut(cut, body)
+        elif cut:
+            whole = cut == "chunked"
+            self.send(200, KEY.sign(PROGRAM if whole else kept_part(PROGRAM)).signature)
+        elif path.startswith("http://"):
             self.send(200, ("proxied %s\n" % path).encode())
+        elif path == "/count/seen":
+            self.send(200, str(DIRECT_REQUESTS[0]).encode())
+        elif path.startswith("/count/"):
+            DIRECT_REQUESTS[0] += 1
+            self.send(200, b"counted")
         elif path.startswith("/doc/"):
             version = path[len("/doc/"):]
             body = "[version]\r\ncurrentversion=%s\r\n" % version if version != "-" else "[other]\r\nx=1\r\n"

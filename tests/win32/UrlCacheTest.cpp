@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/browser/UrlCache.h"
+#include "platform/win32/browser/UrlCacheClearing.h"
 
 namespace {
 
@@ -79,6 +82,50 @@ TEST(UrlCache, ClearingDeletesCachedPagesAndCookies)
     for (const std::wstring& page : pages)
         EXPECT_FALSE(InCache(page)) << testing::PrintToString(page);
     EXPECT_FALSE(CookieEntryFor(L"cookie.zv.test"));
+}
+
+// Serves this thread's messages until condition holds or the time is up.
+bool ServeMessagesUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+    return condition();
+}
+
+// The GUI thread starts a clearing and goes on; its completion comes back
+// through the thread's own messages, and not at all once its owner has gone.
+TEST(UrlCache, ClearingEndsOffTheGuiThreadAndReportsThroughItsMessages)
+{
+    const std::wstring page = L"http://cache-async.zv.test/index.html";
+    ASSERT_TRUE(CachePage(page)) << "the cache is not usable here";
+    TUrlCacheClearing clearing;
+    bool done = false;
+    DWORD doneOn = 0;
+    clearing.Start([&] {
+        done = true;
+        doneOn = GetCurrentThreadId();
+    });
+    EXPECT_FALSE(done) << "nothing of it runs inside Start";
+    EXPECT_EQ(clearing.Pending(), 1u);
+    ASSERT_TRUE(ServeMessagesUntil([&] { return done; }, std::chrono::milliseconds(10000)));
+    EXPECT_EQ(doneOn, GetCurrentThreadId());
+    EXPECT_FALSE(InCache(page));
+    EXPECT_EQ(clearing.Pending(), 0u);
+
+    bool late = false;
+    {
+        TUrlCacheClearing gone;
+        gone.Start([&] { late = true; });
+    }
+    ServeMessagesUntil([] { return false; }, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(late) << "a completion ran for an owner that had gone";
 }
 
 } // namespace

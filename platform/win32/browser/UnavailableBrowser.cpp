@@ -4,7 +4,7 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
-#include "platform/win32/browser/UrlCache.h"
+#include "platform/win32/browser/UrlCacheClearing.h"
 
 namespace {
 
@@ -38,7 +38,12 @@ public:
     void Refresh() override {}
     void Stop() override {}
     // The cache belongs to the user's system, not to the missing control.
-    void ClearCache() override { ClearUrlCache(); }
+    void ClearCache(std::function<void()> done) override
+    {
+        if (!FCacheClearing)
+            FCacheClearing = std::make_unique<TUrlCacheClearing>();
+        FCacheClearing->Start(std::move(done));
+    }
     bool Busy() const override { return false; }
     std::wstring LocationName() const override { return {}; }
     std::wstring LocationURL() const override { return {}; }
@@ -62,6 +67,7 @@ private:
     TFontHandle FFont;
     TWindowHandle FText;
     TBrowserEvents FEvents;
+    std::unique_ptr<TUrlCacheClearing> FCacheClearing; // made at the first clearing
 
     void PlaceText(const RECT& client)
     {

@@ -9,7 +9,6 @@
 #include "platform/win32/browser/BrowserHostWindow.h"
 #include "platform/win32/browser/HtmlDocument.h"
 #include "platform/win32/browser/ScriptCall.h"
-#include "platform/win32/browser/UrlCache.h"
 
 namespace {
 
@@ -206,9 +205,11 @@ void TWebBrowserHost::Stop()
     FWeb->Stop();
 }
 
-void TWebBrowserHost::ClearCache()
+void TWebBrowserHost::ClearCache(std::function<void()> done)
 {
-    ClearUrlCache();
+    if (!FCacheClearing)
+        FCacheClearing = std::make_unique<TUrlCacheClearing>();
+    FCacheClearing->Start(std::move(done));
 }
 
 bool TWebBrowserHost::Busy() const

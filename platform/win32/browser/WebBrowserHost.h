@@ -13,6 +13,7 @@
 #include "platform/win32/browser/BrowserFailureFace.h"
 #include "platform/win32/browser/BrowserKeyRouter.h"
 #include "platform/win32/browser/BrowserSite.h"
+#include "platform/win32/browser/UrlCacheClearing.h"
 
 class TWebBrowserHost final : public IBrowser, private IKeyRoutedBrowser {
 public:
@@ -32,7 +33,7 @@ public:
     void Navigate(const std::wstring& url) override;
     void Refresh() override;
     void Stop() override;
-    void ClearCache() override;
+    void ClearCache(std::function<void()> done) override;
     bool Busy() const override;
     std::wstring LocationName() const override;
     std::wstring LocationURL() const override;
@@ -75,6 +76,7 @@ private:
     TComPtr<IConnectionPoint> FConnection;
     DWORD FCookie = 0;
     bool FActive = false;
+    std::unique_ptr<TUrlCacheClearing> FCacheClearing; // made at the first clearing
 
     void Connect();
     void WatchLoadState();
