@@ -69,10 +69,6 @@ void InstallProgramIcon(const TPorts& ports, const std::wstring& dataDir)
         ports.Files->WriteAll(file, bytes);
 }
 
-} // namespace
-
-namespace {
-
 // Puts a copy of the running program at folder + the installed name unless
 // it is that file already. The copy is never deleted first: it is replaced
 // in one step, so a copy that cannot be made (a full disk, the installed copy
@@ -83,8 +79,8 @@ void RefreshProgramCopy(const TPorts& ports, const std::wstring& folder)
     const std::wstring running = ports.CommandLine->ExecutablePath();
     // Whether this is the copy itself is the file system's answer, not the
     // path text's: a linked home, a doubled or trailing delimiter or another
-    // letter case name the same file.
-    // Another user's copy is left alone: it may be what their shortcuts start.
+    // letter case name the same file. Another user's copy is left alone: it
+    // may be what their shortcuts start.
     const bool othersCopy = ports.Files->FileExists(target) && ports.Files->OwnerOf(target) != TFileOwner::ThisUser &&
                             ports.Files->OwnerOf(target) != TFileOwner::System;
     if (!othersCopy && !ports.Files->IsSameFile(running, target)) {
