@@ -1,5 +1,6 @@
 #include "common/uPublicUnit.h"
 
+#include "common/DataFolderChoice.h"
 #include "common/Paths.h"
 #include "platform/IFileSystem.h"
 
@@ -40,10 +41,40 @@ std::wstring GetProgramsGroupDir(const TPorts& ports)
     return ForcedFolder(ports, GetSpecialFolder(ports, TSpecialFolder::Programs), ProgramsGroupName);
 }
 
+namespace {
+
+std::wstring ProgramFolderPart()
+{
+    return std::wstring(BrandFolderName) + PathDelim + GameFolderName;
+}
+
+} // namespace
+
+std::wstring GetMachineDataDir(const TPorts& ports)
+{
+    return ForcedFolder(ports, GetSpecialFolder(ports, TSpecialFolder::CommonAppData), ProgramFolderPart());
+}
+
+std::wstring UserDataDirPath(const TPorts& ports)
+{
+    const std::wstring base = GetSpecialFolder(ports, TSpecialFolder::LocalAppData);
+    return base.empty() ? std::wstring() : IncludeTrailingDelimiter(base + ProgramFolderPart());
+}
+
+std::wstring GetUserDataDir(const TPorts& ports)
+{
+    const std::wstring path = UserDataDirPath(ports);
+    ForceDirectories(ports, path);
+    return path;
+}
+
 std::wstring GetDataDir(const TPorts& ports)
 {
-    return ForcedFolder(ports, GetSpecialFolder(ports, TSpecialFolder::CommonAppData),
-                        std::wstring(BrandFolderName) + PathDelim + GameFolderName);
+    const std::wstring machine = GetMachineDataDir(ports);
+    if (machine.empty() || IsMachineDataDirOurs(ports, machine, TCopyPresence::MayBeMissing))
+        return machine;
+    const std::wstring user = GetUserDataDir(ports);
+    return user.empty() ? machine : user;
 }
 
 std::wstring GetSettingsFilePath(const TPorts& ports)

@@ -29,6 +29,14 @@ std::wstring GetStartMenuDir(const TPorts& ports);
 // Programs menu + "Zenqo游戏中心"; created when missing.
 std::wstring GetProgramsGroupDir(const TPorts& ports);
 // Per-machine data folder + "Zenqo" + "vk"; created when missing.
+std::wstring GetMachineDataDir(const TPorts& ports);
+// The user's local application data + "Zenqo" + "vk", not created; empty
+// when the system cannot resolve it.
+std::wstring UserDataDirPath(const TPorts& ports);
+// The same, created when missing.
+std::wstring GetUserDataDir(const TPorts& ports);
+// This user's data folder: the per-machine one while it holds nothing that
+// is not this user's to use (DataFolderChoice.h), else the user's own.
 std::wstring GetDataDir(const TPorts& ports);
 // Data folder + "lander.ini" (the data folder is created, not the file).
 std::wstring GetSettingsFilePath(const TPorts& ports);

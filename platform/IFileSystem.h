@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// Who owns a file, as far as trusting it goes: files of this user, files of
+// the system (Windows: SYSTEM, the Administrators group or TrustedInstaller;
+// Linux: root), and files of anyone else.
+enum class TFileOwner {
+    Unknown,    // missing, or the owner cannot be read
+    ThisUser,   // the user running this process (or the owner it gives new files)
+    System,
+    SomeoneElse,
+};
+
 struct TDirEntry {
     std::wstring Name;
     bool IsDirectory = false;
@@ -46,4 +56,15 @@ public:
     {
         return WriteAll(path, bytes);
     }
+    // Who owns the file or folder at path (a link itself is not asked).
+    virtual TFileOwner OwnerOf(const std::wstring& path) const = 0;
+    // Whether two regular files hold the same bytes; false when either
+    // cannot be read.
+    virtual bool HaveSameContent(const std::wstring& a, const std::wstring& b) const = 0;
+    // Creates a new file in folder named stem + a part nobody can foresee +
+    // extension, created exclusively (never an existing file or link of that
+    // name), open to this user only where the system has file modes, and
+    // writes bytes to it. Its path, or empty when it could not be written.
+    virtual std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem,
+                                      const std::wstring& extension, const std::vector<std::uint8_t>& bytes) = 0;
 };

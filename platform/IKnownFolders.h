@@ -9,6 +9,7 @@ enum class TSpecialFolder : int {
     StartMenu = 0x000B,
     Programs = 0x0002,
     CommonAppData = 0x0023,
+    LocalAppData = 0x001C,      // the user's own (not roaming) application data
 };
 
 class IKnownFolders {
@@ -19,4 +20,10 @@ public:
     virtual std::wstring SpecialFolderPath(TSpecialFolder folder) const = 0;
     // The temporary-files folder, with a trailing delimiter.
     virtual std::wstring TempDir() const = 0;
+    // A folder for short-lived files of this user that no other user can
+    // create or replace names in: Linux: $XDG_RUNTIME_DIR when it is a folder
+    // of this user's closed to others, else the temporary folder (where only
+    // unforeseeable names created exclusively are safe); Windows: the user's
+    // temporary folder. With a trailing delimiter; empty when unknown.
+    virtual std::wstring PrivateTempDir() const = 0;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/CommandLine.h"
+#include "common/DataFolderChoice.h"
 #include "common/Paths.h"
 #include "common/uPublicConfig.h"
 #include "common/uPublicUnit.h"
@@ -68,25 +69,44 @@ void InstallProgramIcon(const TPorts& ports, const std::wstring& dataDir)
         ports.Files->WriteAll(file, bytes);
 }
 
+// Puts a copy of the running program at folder + the installed name unless
+// it is that file already. The copy is never deleted first: it is replaced
+// in one step, so a copy that cannot be made (a full disk, the installed copy
+// running or held by a scanner, a file of another user) leaves it as it was.
+void RefreshProgramCopy(const TPorts& ports, const std::wstring& folder)
+{
+    const std::wstring target = folder + InstalledExeName;
+    const std::wstring running = ports.CommandLine->ExecutablePath();
+    // Whether this is the copy itself is the file system's answer, not the
+    // path text's: a linked home, a doubled or trailing delimiter or another
+    // letter case name the same file. Another user's copy is left alone: it
+    // may be what their shortcuts start.
+    const bool othersCopy = ports.Files->FileExists(target) && ports.Files->OwnerOf(target) != TFileOwner::ThisUser &&
+                            ports.Files->OwnerOf(target) != TFileOwner::System;
+    if (!othersCopy && !ports.Files->IsSameFile(running, target)) {
+        ports.Files->RemoveOrphanedTemporaries(target);
+        ports.Files->CopyFileTo(running, target, false);
+    }
+}
+
 } // namespace
 
 std::wstring InstallProgramCopy(const TPorts& ports)
 {
-    const std::wstring dataDir = GetDataDir(ports);
+    std::wstring dataDir = GetMachineDataDir(ports);
     if (dataDir.empty())
         return {};
-    const std::wstring target = dataDir + InstalledExeName;
-    const std::wstring running = ports.CommandLine->ExecutablePath();
-    // Whether this is the copy itself is the file system's answer, not the
-    // path text's: a linked home, a doubled or trailing delimiter or another
-    // letter case name the same file. The copy is never deleted first: it is
-    // replaced in one step, so a copy that cannot be made (a full disk, the
-    // installed copy running or held by a scanner) leaves it as it was, to be
-    // refreshed by a later start.
-    if (!ports.Files->IsSameFile(running, target)) {
-        ports.Files->RemoveOrphanedTemporaries(target);
-        ports.Files->CopyFileTo(running, target, false);
+    RefreshProgramCopy(ports, dataDir);
+    // Shortcuts go only to a copy that is now the running program and is this
+    // user's or the system's; else to a copy in the user's own folder.
+    if (!IsMachineDataDirOurs(ports, dataDir, TCopyPresence::Required)) {
+        const std::wstring user = GetUserDataDir(ports);
+        if (!user.empty() && user != dataDir) {
+            dataDir = user;
+            RefreshProgramCopy(ports, dataDir);
+        }
     }
+    const std::wstring target = dataDir + InstalledExeName;
     InstallProgramIcon(ports, dataDir);
     CreateShortcutIn(ports, target, dataDir, UninstallShortcutName, UninstallSwitch);
     return target;

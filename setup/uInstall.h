@@ -14,10 +14,13 @@ bool InstallOnStart(const TPorts& ports);
 // The picture shortcuts show where they name an icon file (Linux).
 inline constexpr const char* AppIconPictureName = "AppIconImage";
 
-// Copies the running executable to the data directory (replacing what is
-// there when it can, never deleting it first), puts the icon file beside it
-// where shortcuts need one, writes the uninstall shortcut and returns the
-// installed executable's path.
+// Copies the running executable to the per-machine data directory (replacing
+// what is there when it can, never deleting it first); when the copy there is
+// not then the running program, or belongs to someone other than this user or
+// the system, or the settings file there is another user's, copies it to the
+// user's own data directory instead. Puts the icon file beside the copy used
+// where shortcuts need one, writes the uninstall shortcut and returns that
+// copy's path.
 std::wstring InstallProgramCopy(const TPorts& ports);
 // The icon a shortcut to target names: the target itself (Windows), or the
 // icon file in the target's folder.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/AsciiCase.h"
+#include "common/DataFolderChoice.h"
 #include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
@@ -43,13 +44,19 @@ void RemoveProgramShortcuts(const TPorts& ports, const std::wstring& folder, boo
 {
     if (folder.empty())
         return;
-    const std::wstring installed = GetInstalledExePath(ports);
+    const std::vector<std::wstring> copies = ProgramCopyPaths(ports);
+    auto isCopy = [&](const std::wstring& target) {
+        for (const auto& copy : copies)
+            if (IsSameProgramPath(ports, target, copy))
+                return true;
+        return false;
+    };
     for (const auto& entry : ports.Files->List(folder, std::wstring(L"*") + ShortcutExtension)) {
         if (entry.IsDirectory)
             continue;
         const std::wstring file = folder + entry.Name;
         const std::wstring target = ResolveShortcutTarget(ports, file);
-        if (target.empty() || !ports.Files->FileExists(target) || !IsSameProgramPath(ports, target, installed))
+        if (target.empty() || !ports.Files->FileExists(target) || !isCopy(target))
             continue;
         if (unpin)
             UnpinFromTaskbar(ports, file);
@@ -123,11 +130,33 @@ bool IsSameProgramPath(const TPorts& ports, const std::wstring& a, const std::ws
            ports.Files->IsSameFile(ExtractFileDir(a), ExtractFileDir(b));
 }
 
+std::vector<std::wstring> ProgramCopyPaths(const TPorts& ports)
+{
+    std::vector<std::wstring> paths;
+    for (const std::wstring& folder : {GetMachineDataDir(ports), UserDataDirPath(ports)})
+        if (!folder.empty() && (paths.empty() || paths.front() != folder + InstalledExeName))
+            paths.push_back(folder + InstalledExeName);
+    return paths;
+}
+
+std::vector<std::wstring> UninstallDataDirs(const TPorts& ports)
+{
+    std::vector<std::wstring> folders;
+    const std::wstring machine = GetMachineDataDir(ports);
+    if (!machine.empty() && MayRemoveMachineDataDir(ports, machine))
+        folders.push_back(machine);
+    const std::wstring user = UserDataDirPath(ports);
+    if (!user.empty() && user != machine && ports.Files->DirectoryExists(user) &&
+        !IsLinkItself(ports, ExcludeTrailingDelimiter(user)))
+        folders.push_back(user);
+    return folders;
+}
+
 std::vector<std::wstring> ProgramImagePaths(const TPorts& ports)
 {
     std::vector<std::wstring> paths;
-    if (std::wstring installed = GetInstalledExePath(ports); !installed.empty())
-        paths.push_back(std::move(installed));
+    for (const auto& folder : UninstallDataDirs(ports))
+        paths.push_back(folder + InstalledExeName);
     if (std::wstring running = ports.CommandLine->ExecutablePath(); !running.empty())
         paths.push_back(std::move(running));
     return paths;
@@ -238,16 +267,16 @@ void RemoveRegistryEntries(const TPorts& ports)
 
 void DeleteSettingsFile(const TPorts& ports)
 {
-    const std::wstring file = GetSettingsFilePath(ports);
-    if (!file.empty() && ports.Files->FileExists(file))
-        ports.Files->RemoveFile(file);
+    for (const auto& folder : UninstallDataDirs(ports))
+        if (ports.Files->FileExists(folder + SettingsFileName))
+            ports.Files->RemoveFile(folder + SettingsFileName);
 }
 
 void RemoveDataFolderContents(const TPorts& ports)
 {
-    const std::wstring dataDir = GetDataDir(ports);
-    if (!dataDir.empty() && !IsLinkItself(ports, ExcludeTrailingDelimiter(dataDir)))
-        RemoveFolderContents(ports, dataDir);
+    for (const auto& folder : UninstallDataDirs(ports))
+        if (!IsLinkItself(ports, ExcludeTrailingDelimiter(folder)))
+            RemoveFolderContents(ports, folder);
 }
 
 std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
@@ -307,17 +336,33 @@ std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wst
     return {};
 }
 
-void WriteSelfDeleteScript(const TPorts& ports)
+std::vector<std::wstring> WriteRemovalScripts(const TPorts& ports)
 {
-    const std::wstring dataDir = GetDataDir(ports);
-    if (dataDir.empty())
-        return; // no data directory known: nothing for a script to remove
-    const std::wstring tempDir = ports.Folders->TempDir();
-    const std::wstring script = IncludeTrailingDelimiter(tempDir) + RemovalScriptName;
-    const std::wstring text = BuildRemovalScript(dataDir + InstalledExeName, ExcludeTrailingDelimiter(dataDir));
-    if (tempDir.empty() || !ports.Files->WriteAll(script, ports.Processes->EncodeScript(text)))
-        throw std::runtime_error("The removal script cannot be written: " + ToUtf8(script));
-    ports.Processes->StartScript(script, StartHidden | StartIdlePriority);
+    std::vector<std::wstring> scripts;
+    const std::wstring folder = ports.Folders->PrivateTempDir();
+    const std::wstring name = RemovalScriptName;
+    const std::size_t dot = name.rfind(L'.');
+    const std::wstring stem = name.substr(0, dot);
+    const std::wstring extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+    for (const auto& dataDir : UninstallDataDirs(ports)) {
+        const std::wstring text = BuildRemovalScript(dataDir + InstalledExeName, ExcludeTrailingDelimiter(dataDir));
+        const std::wstring script =
+            folder.empty() ? std::wstring()
+                           : ports.Files->WriteNewFile(folder, stem, extension, ports.Processes->EncodeScript(text));
+        if (script.empty()) {
+            for (const auto& written : scripts)
+                ports.Files->RemoveFile(written);
+            throw std::runtime_error("The removal script cannot be written in " + ToUtf8(folder));
+        }
+        scripts.push_back(script);
+    }
+    return scripts;
+}
+
+void StartRemovalScripts(const TPorts& ports, const std::vector<std::wstring>& scripts)
+{
+    for (const auto& script : scripts)
+        ports.Processes->StartScript(script, StartHidden | StartIdlePriority);
 }
 
 bool RunUninstall(const TPorts& ports)
@@ -325,9 +370,13 @@ bool RunUninstall(const TPorts& ports)
     if (!Confirm(ports, ConfirmUninstallText))
         return false;
     const std::vector<std::wstring> images = ProgramImagePaths(ports);
-    if (FindOtherInstance(ports, images)) {
-        if (!Confirm(ports, RunningCopyText))
-            return false;
+    const bool othersRun = FindOtherInstance(ports, images).has_value();
+    if (othersRun && !Confirm(ports, RunningCopyText))
+        return false;
+    // The scripts are written before anything is ended or removed: when they
+    // cannot be, the uninstall stops with everything still in place.
+    const std::vector<std::wstring> scripts = WriteRemovalScripts(ports);
+    if (othersRun) {
         for (int attempt = 0; attempt < MaxTerminateAttempts && FindOtherInstance(ports, images); ++attempt) {
             TerminateOtherInstance(ports, images);
             ports.Clock->Sleep(TerminatePause);
@@ -338,6 +387,6 @@ bool RunUninstall(const TPorts& ports)
     RemoveRegistryEntries(ports);
     DeleteSettingsFile(ports);
     RemoveDataFolderContents(ports);
-    WriteSelfDeleteScript(ports);
+    StartRemovalScripts(ports, scripts);
     return true;
 }

@@ -27,6 +27,8 @@ inline constexpr const wchar_t* RunningCopyText =
 inline constinit const wchar_t* const& RemovalScriptName = BackendFacts.RemovalScriptName;
 
 // True when the removal ran, false when the user cancelled (nothing changed).
+// Throws std::runtime_error when the removal scripts cannot be written; then
+// too nothing has changed.
 bool RunUninstall(const TPorts& ports);
 
 // The file-name part of the running executable.
@@ -35,8 +37,15 @@ std::wstring ProgramFileName(const TPorts& ports);
 // letter case on Windows), the same file by the file system's identity, or
 // the same name in the same folder (a file replaced or deleted while it ran).
 bool IsSameProgramPath(const TPorts& ports, const std::wstring& a, const std::wstring& b);
-// The files whose processes are copies of the program: the installed copy
-// and the running file.
+// Where a copy of the program may be installed for this user: the
+// per-machine and the user's own data folder + the installed name.
+std::vector<std::wstring> ProgramCopyPaths(const TPorts& ports);
+// The data folders (ending with the delimiter) this user's uninstall empties
+// and removes: the per-machine one when MayRemoveMachineDataDir allows, and
+// the user's own when it exists.
+std::vector<std::wstring> UninstallDataDirs(const TPorts& ports);
+// The files whose processes are copies of the program: the copies in the
+// folders the uninstall removes, and the running file.
 std::vector<std::wstring> ProgramImagePaths(const TPorts& ports);
 // Another process (not this one) whose executable is one of images (by
 // IsSameProgramPath); its id, or nothing. A process of another program that
@@ -46,7 +55,7 @@ void TerminateOtherInstance(const TPorts& ports, const std::vector<std::wstring>
 
 std::wstring ResolveShortcutTarget(const TPorts& ports, const std::wstring& shortcutFile);
 // Desktop (and start-menu) shortcuts are removed only when their target is
-// the installed copy.
+// a copy of ProgramCopyPaths.
 void RemoveDesktopShortcuts(const TPorts& ports);
 void UnpinFromTaskbar(const TPorts& ports, const std::wstring& shortcutFile);
 void RemoveMenuShortcuts(const TPorts& ports);
@@ -61,10 +70,11 @@ void DeleteFolderTree(const TPorts& ports, const std::wstring& folder);
 void RemoveFolderContents(const TPorts& ports, const std::wstring& folder);
 
 void RemoveRegistryEntries(const TPorts& ports);
+// The settings file of each of UninstallDataDirs.
 void DeleteSettingsFile(const TPorts& ports);
-// Everything in the data directory that can go now (the running copy cannot
-// on Windows), links as links; the removal script then takes the copy and
-// the empty folder.
+// Everything in UninstallDataDirs that can go now (the running copy cannot
+// on Windows), links as links; the removal scripts then take the copies and
+// the empty folders.
 void RemoveDataFolderContents(const TPorts& ports);
 
 // The removal script's text for the installed executable and the data
@@ -75,6 +85,11 @@ void RemoveDataFolderContents(const TPorts& ports);
 std::wstring BuildBatchRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
 std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
 std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir);
-// Writes the removal script into the temporary folder and starts it hidden at
-// idle priority. Throws std::runtime_error when the file cannot be written.
-void WriteSelfDeleteScript(const TPorts& ports);
+// Writes one removal script for each of UninstallDataDirs into the private
+// temporary folder, each under a new name of its own created exclusively
+// (a file or link another user put there under any name is never used), and
+// returns their paths. Throws std::runtime_error, leaving none of them, when
+// one cannot be written.
+std::vector<std::wstring> WriteRemovalScripts(const TPorts& ports);
+// Starts each script hidden at idle priority; a failure to start is silent.
+void StartRemovalScripts(const TPorts& ports, const std::vector<std::wstring>& scripts);

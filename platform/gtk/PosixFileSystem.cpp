@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/Wildcard.h"
 #include "platform/gtk/PosixFiles.h"
@@ -175,4 +178,81 @@ bool TPosixFileSystem::WriteExecutable(const std::wstring& path, const std::vect
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
+}
+
+TFileOwner TPosixFileSystem::OwnerOf(const std::wstring& path) const
+{
+    struct stat st {};
+    if (::lstat(Native(path).c_str(), &st) != 0)
+        return TFileOwner::Unknown;
+    if (st.st_uid == ::geteuid())
+        return TFileOwner::ThisUser;
+    return st.st_uid == 0 ? TFileOwner::System : TFileOwner::SomeoneElse;
+}
+
+bool TPosixFileSystem::HaveSameContent(const std::wstring& a, const std::wstring& b) const
+{
+    TUniqueFd first(::open(Native(a).c_str(), O_RDONLY | O_CLOEXEC));
+    TUniqueFd second(::open(Native(b).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st1 {};
+    struct stat st2 {};
+    if (!first.Valid() || !second.Valid() || ::fstat(first.Get(), &st1) != 0 || ::fstat(second.Get(), &st2) != 0 ||
+        !S_ISREG(st1.st_mode) || !S_ISREG(st2.st_mode) || st1.st_size != st2.st_size)
+        return false;
+    // Reads one block of fd in full (short reads retried); its length, -1 on an error.
+    auto readBlock = [](int fd, char* buffer, std::size_t size) -> ssize_t {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, buffer + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<ssize_t>(done);
+    };
+    static constexpr std::size_t Block = 65536;
+    auto left = std::make_unique<char[]>(Block);
+    auto right = std::make_unique<char[]>(Block);
+    for (;;) {
+        const ssize_t n1 = readBlock(first.Get(), left.get(), Block);
+        const ssize_t n2 = readBlock(second.Get(), right.get(), Block);
+        if (n1 < 0 || n1 != n2 || std::memcmp(left.get(), right.get(), static_cast<std::size_t>(n1)) != 0)
+            return false;
+        if (n1 == 0)
+            return true;
+    }
+}
+
+std::wstring TPosixFileSystem::WriteNewFile(const std::wstring& folder, const std::wstring& stem,
+                                            const std::wstring& extension, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string base = Native(IncludeTrailingDelimiter(folder) + stem) + ".";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::uint8_t random[8];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return {};
+        std::string name = base;
+        for (std::uint8_t byte : random) {
+            name.push_back("0123456789abcdef"[byte >> 4]);
+            name.push_back("0123456789abcdef"[byte & 0xF]);
+        }
+        name += Native(extension);
+        TUniqueFd out(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.Valid()) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        const bool ok = WriteFully(out.Get(), bytes.data(), bytes.size()) && ::fsync(out.Get()) == 0;
+        out.Reset();
+        if (ok)
+            return FromUtf8(name);
+        ::unlink(name.c_str());
+        return {};
+    }
+    return {};
 }

@@ -22,4 +22,10 @@ public:
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
     // A new file of mode 0700 under a name nobody holds, renamed into place.
     bool WriteExecutable(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
+    // The owner's user id: this process's effective one, root's, or another.
+    TFileOwner OwnerOf(const std::wstring& path) const override;
+    bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override;
+    // O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600, a random part from getrandom.
+    std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& extension,
+                              const std::vector<std::uint8_t>& bytes) override;
 };

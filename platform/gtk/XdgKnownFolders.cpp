@@ -1,6 +1,8 @@
 #include "platform/gtk/XdgKnownFolders.h"
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
@@ -74,6 +76,7 @@ std::wstring TXdgKnownFolders::SpecialFolderPath(TSpecialFolder folder) const
         path = DataHome() + "/applications";
         break;
     case TSpecialFolder::CommonAppData:
+    case TSpecialFolder::LocalAppData:
         path = DataHome();
         break;
     }
@@ -83,4 +86,15 @@ std::wstring TXdgKnownFolders::SpecialFolderPath(TSpecialFolder folder) const
 std::wstring TXdgKnownFolders::TempDir() const
 {
     return IncludeTrailingDelimiter(FromUtf8(Env("TMPDIR").value_or("/tmp")));
+}
+
+std::wstring TXdgKnownFolders::PrivateTempDir() const
+{
+    if (const auto runtime = Env("XDG_RUNTIME_DIR"); runtime && runtime->front() == '/') {
+        struct stat st {};
+        if (::lstat(runtime->c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) == 0)
+            return IncludeTrailingDelimiter(FromUtf8(*runtime));
+    }
+    return TempDir();
 }

@@ -91,6 +91,8 @@ using TFileHandle = TOwnedHandle<TInvalidIsNone<&CloseHandle>>;
 // FindFirstFileW's search.
 using TFindHandle = TOwnedHandle<TInvalidIsNone<&FindClose>>;
 using TRegKey = TOwnedHandle<TNullIsNone<HKEY, &RegCloseKey>>;
+// Memory the system allocated for the caller with LocalAlloc (security descriptors, SIDs).
+using TLocalMemory = TOwnedHandle<TNullIsNone<HLOCAL, &LocalFree>>;
 
 // An existing registry key; empty when it is missing or access is refused.
 inline TRegKey OpenRegKey(HKEY root, const wchar_t* path, REGSAM access) noexcept

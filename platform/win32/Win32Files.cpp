@@ -3,12 +3,14 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TemporaryNames.h"
 #include "common/Wildcard.h"
+#include "platform/win32/FileOwner.h"
 #include "platform/win32/Handles.h"
 
 std::wstring TWin32KnownFolders::SpecialFolderPath(TSpecialFolder folder) const
@@ -169,6 +171,99 @@ void TWin32FileSystem::RemoveOrphanedTemporaries(const std::wstring& path)
         if (owner && !ProcessRuns(*owner))
             ::DeleteFileW((folder + entry.Name).c_str());
     }
+}
+
+namespace {
+
+// Writes every byte to an open file; false on an error.
+bool WriteBytes(HANDLE file, const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written != chunk)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Reads up to size bytes, as many as the file still has; -1 on an error.
+long long ReadBlock(HANDLE file, std::uint8_t* buffer, DWORD size)
+{
+    DWORD done = 0;
+    while (done < size) {
+        DWORD read = 0;
+        if (!::ReadFile(file, buffer + done, size - done, &read, nullptr))
+            return -1;
+        if (read == 0)
+            break;
+        done += read;
+    }
+    return done;
+}
+
+TFileHandle OpenForReading(const std::wstring& path)
+{
+    return TFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+} // namespace
+
+TFileOwner TWin32FileSystem::OwnerOf(const std::wstring& path) const
+{
+    return FileOwnerOf(path);
+}
+
+bool TWin32FileSystem::HaveSameContent(const std::wstring& a, const std::wstring& b) const
+{
+    const TFileHandle first = OpenForReading(a);
+    const TFileHandle second = OpenForReading(b);
+    LARGE_INTEGER size1 {};
+    LARGE_INTEGER size2 {};
+    if (!first || !second || !::GetFileSizeEx(first.Get(), &size1) || !::GetFileSizeEx(second.Get(), &size2) ||
+        size1.QuadPart != size2.QuadPart)
+        return false;
+    constexpr DWORD Block = 65536;
+    std::vector<std::uint8_t> left(Block);
+    std::vector<std::uint8_t> right(Block);
+    for (;;) {
+        const long long n1 = ReadBlock(first.Get(), left.data(), Block);
+        const long long n2 = ReadBlock(second.Get(), right.data(), Block);
+        if (n1 < 0 || n1 != n2 || !std::equal(left.begin(), left.begin() + n1, right.begin()))
+            return false;
+        if (n1 == 0)
+            return true;
+    }
+}
+
+std::wstring TWin32FileSystem::WriteNewFile(const std::wstring& folder, const std::wstring& stem,
+                                            const std::wstring& extension, const std::vector<std::uint8_t>& bytes)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        LARGE_INTEGER counter {};
+        ::QueryPerformanceCounter(&counter);
+        const std::wstring path = IncludeTrailingDelimiter(folder) + stem + L"." +
+                                  DecimalText(::GetCurrentProcessId()) + L"." + DecimalText(counter.QuadPart) + L"." +
+                                  DecimalText(serial++) + extension;
+        TFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr));
+        if (!file) {
+            if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            return {};
+        }
+        const bool ok = WriteBytes(file.Get(), bytes) && ::FlushFileBuffers(file.Get());
+        file.Reset();
+        if (ok)
+            return path;
+        ::DeleteFileW(path.c_str());
+        return {};
+    }
+    return {};
 }
 
 bool TWin32FileSystem::WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes)

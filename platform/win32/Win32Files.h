@@ -10,6 +10,8 @@ public:
     std::wstring SpecialFolderPath(TSpecialFolder folder) const override;
     // GetTempPathW, with the delimiter.
     std::wstring TempDir() const override;
+    // The user's temporary folder: it is the user's own already.
+    std::wstring PrivateTempDir() const override { return TempDir(); }
 };
 
 class TWin32FileSystem final : public IFileSystem {
@@ -28,6 +30,12 @@ public:
     bool IsSameFile(const std::wstring& a, const std::wstring& b) const override;
     void RemoveOrphanedTemporaries(const std::wstring& path) override;
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
+    // The owner in the file's security descriptor (FileOwnerOf).
+    TFileOwner OwnerOf(const std::wstring& path) const override;
+    bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override;
+    // CREATE_NEW under a name of the process id, the performance counter and a serial.
+    std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& extension,
+                              const std::vector<std::uint8_t>& bytes) override;
 };
 
 // A name for a temporary of path beside it that no other writer uses

@@ -8,9 +8,7 @@
 #include "common/ProfileRules.h"
 #include "platform/win32/Handles.h"
 
-namespace {
-
-constexpr DWORD ProfileLockWaitMs = 10000;
+#include <sddl.h>
 
 // The mutex every process of this program takes to write this file: its name
 // is made from the file's path in upper case (a path cannot be a name: it
@@ -25,8 +23,31 @@ std::wstring ProfileMutexName(const std::wstring& file)
     wchar_t digits[17] = {};
     for (int i = 15; i >= 0; --i, hash >>= 4)
         digits[i] = L"0123456789abcdef"[hash & 0xF];
-    return std::wstring(L"Local\\ZenqoVarkon.profile.") + digits;
+    return std::wstring(L"Global\\ZenqoVarkon.profile.") + digits;
 }
+
+namespace {
+
+constexpr DWORD ProfileLockWaitMs = 10000;
+// Every user may wait for and release the mutex, and nothing more: nobody
+// but its maker can change its rights or take it away from the others.
+constexpr const wchar_t* ProfileMutexRights = L"D:(A;;0x00100001;;;WD)"; // SYNCHRONIZE | MUTEX_MODIFY_STATE, Everyone
+constexpr DWORD ProfileMutexAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+
+} // namespace
+
+TKernelHandle OpenProfileMutex(const std::wstring& file)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(ProfileMutexRights, SDDL_REVISION_1, &descriptor,
+                                                                nullptr))
+        return TKernelHandle();
+    const TLocalMemory held(descriptor);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    return TKernelHandle(::CreateMutexExW(&attributes, ProfileMutexName(file).c_str(), 0, ProfileMutexAccess));
+}
+
+namespace {
 
 // Holds the file's mutex while it lives; Held() is false when it could not
 // be had within the wait. A holder that was killed leaves it abandoned: the
@@ -34,7 +55,7 @@ std::wstring ProfileMutexName(const std::wstring& file)
 class TProfileLock {
 public:
     explicit TProfileLock(const std::wstring& file)
-        : FMutex(::CreateMutexW(nullptr, FALSE, ProfileMutexName(file).c_str()))
+        : FMutex(OpenProfileMutex(file))
     {
         if (!FMutex)
             return;

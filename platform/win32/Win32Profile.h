@@ -3,6 +3,7 @@
 
 #include "platform/IAutoRunStore.h"
 #include "platform/IProfile.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Win32Files.h"
 
 // The profile file is read and written by our own INI reader and writer
@@ -20,6 +21,13 @@ public:
     bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                      const std::wstring& value) override;
 };
+
+// The name of the mutex that guards writes of file: in the global namespace,
+// so that processes of every user's session take the same one.
+std::wstring ProfileMutexName(const std::wstring& file);
+// That mutex, opened (made when missing, open to every user: each may wait
+// for it and release it, nothing more); empty when it cannot be had.
+TKernelHandle OpenProfileMutex(const std::wstring& file);
 
 // HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run.
 class TWin32AutoRunStore final : public IAutoRunStore {

@@ -58,6 +58,7 @@ std::wstring TSandboxFolders::SpecialFolderPath(TSpecialFolder folder) const
     case TSpecialFolder::StartMenu: return Root + L"StartMenu" + PathDelim;
     case TSpecialFolder::Programs: return Root + L"StartMenu" + PathDelim + L"Programs";
     case TSpecialFolder::CommonAppData: return Root + L"ProgramData";
+    case TSpecialFolder::LocalAppData: return Root + L"LocalAppData";
     }
     return {};
 }

@@ -26,9 +26,11 @@ class ISystemServices;
 
 class TSandboxFolders final : public IKnownFolders {
 public:
-    std::wstring Root; // ends with the delimiter
+    std::wstring Root;    // ends with the delimiter
+    std::wstring Private; // the private temporary folder when set, else the temporary folder
     std::wstring SpecialFolderPath(TSpecialFolder folder) const override;
     std::wstring TempDir() const override;
+    std::wstring PrivateTempDir() const override { return Private.empty() ? TempDir() : Private; }
 };
 
 class TSandboxCommandLine final : public ICommandLine {

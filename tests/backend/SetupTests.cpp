@@ -193,16 +193,27 @@ TEST(InstallOnStart, WhileTheInstalledCopyRunsTheStartGoesOnAndALaterStartRefres
     EXPECT_TRUE(box.Dialogs.Shown.empty());
     EXPECT_TRUE(box.Dialogs.Errors.empty());
     EXPECT_TRUE(box.IsRunning(running));
-    for (const auto& expected : ProgramShortcuts(box))
-        EXPECT_EQ(box.Ports.Shortcuts->Resolve(expected.File), exe) << ToUtf8(expected.File);
 #ifdef _WIN32
-    // A running program file cannot be replaced: it is left as it is.
+    // A running program file cannot be replaced: it is left as it is, and as
+    // it is not the program started now, this start's shortcuts go to a copy
+    // in the user's own folder.
     EXPECT_EQ(box.Content(exe), older);
+    const std::wstring userCopy = box.Path(L"LocalAppData/Zenqo/vk/") + InstalledExeName;
+    EXPECT_EQ(box.Content(userCopy), box.Content(box.Downloaded));
+    for (const auto& expected : ProgramShortcuts(box)) {
+        if (expected.File != box.Path(L"ProgramData/Zenqo/vk/") + UninstallShortcutName) {
+            EXPECT_EQ(box.Ports.Shortcuts->Resolve(expected.File), userCopy) << ToUtf8(expected.File);
+        }
+    }
+    EXPECT_EQ(box.Ports.Shortcuts->Resolve(box.Path(L"LocalAppData/Zenqo/vk/") + UninstallShortcutName), userCopy);
+    EXPECT_EQ(DataFolderNames(box), std::vector<std::wstring>{InstalledExeName});
 #else
     // A running program file is replaced by a new one; the process keeps the old.
+    for (const auto& expected : ProgramShortcuts(box))
+        EXPECT_EQ(box.Ports.Shortcuts->Resolve(expected.File), exe) << ToUtf8(expected.File);
     EXPECT_EQ(box.Content(exe), box.Content(box.Downloaded));
-#endif
     EXPECT_EQ(DataFolderNames(box), InstalledNames());
+#endif
 
     ASSERT_TRUE(box.Ports.Processes->Terminate(running, 0));
     ASSERT_TRUE(WaitUntil([&] { return !box.IsRunning(running); }, 10s));
@@ -320,10 +331,12 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
 
     // The removal script takes the copy and the data directory, then itself.
     const std::wstring dataDir = box.Path(L"ProgramData/Zenqo/vk");
-    const std::wstring script = box.Folders.TempDir() + RemovalScriptName;
-    EXPECT_TRUE(WaitUntil([&] { return !box.Exists(exe) && !box.Exists(dataDir) && !box.Exists(script); }, 60s))
-        << "copy " << box.Exists(exe) << ", data directory " << box.Exists(dataDir) << ", script "
-        << box.Exists(script);
+    // Scripts are named by the stem of the removal script's name and a part of their own.
+    const std::wstring scriptName = RemovalScriptName;
+    const std::wstring scripts = scriptName.substr(0, scriptName.rfind(L'.')) + L".*";
+    auto scriptLeft = [&] { return !box.Ports.Files->List(box.Folders.PrivateTempDir(), scripts).empty(); };
+    EXPECT_TRUE(WaitUntil([&] { return !box.Exists(exe) && !box.Exists(dataDir) && !scriptLeft(); }, 60s))
+        << "copy " << box.Exists(exe) << ", data directory " << box.Exists(dataDir) << ", script " << scriptLeft();
     EXPECT_TRUE(box.Exists(box.Path(L"ProgramData/Zenqo")));
 #ifndef _WIN32
     EXPECT_EQ(box.Content(outside + L"keep.txt"), std::vector<std::uint8_t>({'k', 'e', 'e', 'p'}));

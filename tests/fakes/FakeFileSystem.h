@@ -20,6 +20,8 @@ public:
     std::set<std::wstring> Links;                // entries listed as links
     bool FullDisk = false;                       // every copy and write fails
     std::vector<std::wstring> CleanedTemporaries; // RemoveOrphanedTemporaries calls
+    std::map<std::wstring, TFileOwner> Owners;   // of files and folders there; this user's when not listed
+    int NewFileSerial = 0;                        // the unforeseeable part of WriteNewFile's names
 
     bool FileExists(const std::wstring& path) const override { return Files.count(path) != 0; }
     bool DirectoryExists(const std::wstring& path) const override
@@ -98,6 +100,28 @@ public:
             return false;
         Files[path] = bytes;
         return true;
+    }
+    TFileOwner OwnerOf(const std::wstring& path) const override
+    {
+        if (!FileExists(path) && !DirectoryExists(path))
+            return TFileOwner::Unknown;
+        const auto it = Owners.find(path);
+        return it == Owners.end() ? TFileOwner::ThisUser : it->second;
+    }
+    bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override
+    {
+        const auto first = ReadAll(a);
+        return first && first == ReadAll(b);
+    }
+    std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& extension,
+                              const std::vector<std::uint8_t>& bytes) override
+    {
+        const std::wstring path =
+            IncludeTrailingDelimiter(folder) + stem + L"." + std::to_wstring(++NewFileSerial) + extension;
+        if (FullDisk || !DirectoryExists(folder) || FileExists(path) || DirectoryExists(path))
+            return {};
+        Files[path] = bytes;
+        return path;
     }
 
 private:
