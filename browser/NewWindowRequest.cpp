@@ -2,20 +2,39 @@
 
 #include "browser/WebAddress.h"
 
-TNewWindowOutcome DecideNewWindow(const TBrowserEvents& events, const std::wstring& url,
-                                  const std::function<void(const std::wstring&)>& openOutside)
+TNewWindowGate::TNewWindowGate(std::function<void(const std::wstring&)> openOutside,
+                               std::function<TClock::time_point()> now)
+    : FOpenOutside(std::move(openOutside)), FNow(std::move(now))
+{}
+
+TNewWindowOutcome TNewWindowGate::Decide(const TBrowserEvents& events, const TNewWindowRequest& request)
 {
     bool cancel = false;
     if (events.BeforeNavigate2) {
         // A copy: the handler may replace the browser's handlers while it runs.
         const auto decide = events.BeforeNavigate2;
-        decide(url, cancel);
+        decide(request.Url, cancel);
     }
     if (cancel)
         return TNewWindowOutcome::TakenByWindow;
-    if (!IsWebAddress(url))
+    if (!IsWebAddress(request.Url))
         return TNewWindowOutcome::Dropped;
-    if (openOutside)
-        openOutside(url);
+    if (!request.UserStarted)
+        return TNewWindowOutcome::NotUserStarted;
+    if (!TakeOpening())
+        return TNewWindowOutcome::OverLimit;
+    if (FOpenOutside)
+        FOpenOutside(request.Url);
     return TNewWindowOutcome::OpenedOutside;
+}
+
+bool TNewWindowGate::TakeOpening()
+{
+    const TClock::time_point now = FNow();
+    while (!FOpened.empty() && now - FOpened.front() >= Window)
+        FOpened.pop_front();
+    if (static_cast<int>(FOpened.size()) >= OpensPerWindow)
+        return false;
+    FOpened.push_back(now);
+    return true;
 }

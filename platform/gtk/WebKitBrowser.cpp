@@ -18,34 +18,21 @@
 
 namespace {
 
-// The page tells the host it has painted by asking for an address of this
-// scheme, which the host answers itself: no script value crosses to the GUI
-// process, so it never starts a script engine of its own.
-constexpr const char* PaintedScheme = "zv-painted";
+// The page tells the host it has painted by asking for an address of our
+// scheme (PaintReports.h), which the host answers itself: no script value
+// crosses to the GUI process, so it never starts a script engine of its own.
 constexpr const char* BrowserOfView = "zv-browser";
 
-// Tells the host when the page has painted for the first time (the frame
-// after its document is parsed), so the loading sign can go.
-constexpr const char* FirstPaintScript = R"JS(
-(function () {
-  function painted() {
-    requestAnimationFrame(function () {
-      requestAnimationFrame(function () {
-        try { new Image().src = 'zv-painted:' + Date.now(); } catch (x) {}
-      });
-    });
-  }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', painted, true);
-  else painted();
-})();
-)JS";
-
-void AnswerPainted(WebKitURISchemeRequest* request, gpointer)
+void AnswerPainted(WebKitURISchemeRequest* request, gpointer data)
 {
+    const auto* reports = static_cast<const TPaintReports*>(data);
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     auto* browser = view ? static_cast<TWebKitBrowser*>(g_object_get_data(G_OBJECT(view), BrowserOfView)) : nullptr;
-    if (browser) {
-        browser->PagePainted();
+    if (!browser || !browser->PagePainted(reports->IsReport(webkit_uri_scheme_request_get_uri(request)))) {
+        // Refused with nothing made: an error the page's image sees.
+        GError refused{G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, const_cast<gchar*>("refused")};
+        webkit_uri_scheme_request_finish_error(request, &refused);
+        return;
     }
     // A plain empty answer: nothing for the page to report as a failed load.
     TGObjectPtr<GInputStream> nothing(g_memory_input_stream_new());
@@ -103,16 +90,19 @@ bool IsScriptIdentifier(const std::wstring& name)
 
 TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net,
                                TGtkWindow& parent, const TRect& bounds, const TBrowserSettings& settings,
-                               const TRenderingSettings& rendering, WebKitWebView* related)
+                               const TRenderingSettings& rendering, WebKitWebView* related,
+                               std::shared_ptr<TNewWindowGate> newWindows, TPaintReports& paintReports)
     : FSession(session), FApplication(application), FNet(net), FParent(&parent), FParentLifetime(parent.Lifetime()),
-      FSettings(settings)
+      FSettings(settings), FNewWindows(std::move(newWindows)), FPaintReports(paintReports)
 {
     FContent = TGObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
     InstallPageScripts(FContent.get(), settings);
 
     TGObjectPtr<WebKitSettings> webSettings(webkit_settings_new());
     ApplyRendering(webSettings.get(), rendering);
-    webkit_settings_set_javascript_can_open_windows_automatically(webSettings.get(), TRUE);
+    // A page opens a window only on a click or a key of the user's; what it
+    // opens still comes to the decision below and never becomes a view.
+    webkit_settings_set_javascript_can_open_windows_automatically(webSettings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(webSettings.get(), FALSE);
 
     GtkWidget* view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
@@ -170,13 +160,7 @@ TWebKitBrowser::~TWebKitBrowser()
 
 void TWebKitBrowser::InstallPageScripts(WebKitUserContentManager* content, const TBrowserSettings& settings)
 {
-    if (settings.ShowLoadState) {
-        WebKitUserScript* script = webkit_user_script_new(FirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                          nullptr);
-        webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
-    }
+    FPaintReports.Install(content, settings.ShowLoadState);
 
     std::string style;
     if (settings.UserInterfaceOptions & uiDontUseScrollBars) {
@@ -402,6 +386,7 @@ struct TWebKitBrowser::TPendingNavigation {
     TGObjectPtr<WebKitPolicyDecision> Decision;  // nothing for a window.open request
     std::string Uri;
     bool NewWindow = false;
+    bool UserStarted = false;  // a new window the user's click or key asked for
     bool Decided = false;
 };
 
@@ -414,12 +399,9 @@ bool TWebKitBrowser::BeforeNavigate(const std::string& uri)
     return cancel;
 }
 
-void TWebKitBrowser::OpenNewWindow(const std::string& uri)
+void TWebKitBrowser::OpenNewWindow(const std::string& uri, bool userStarted)
 {
-    FNet.Run([&] {
-        DecideNewWindow(FEvents, FromGtkText(uri.c_str()),
-                        [](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); });
-    });
+    FNet.Run([&] { FNewWindows->Decide(FEvents, {FromGtkText(uri.c_str()), userStarted}); });
 }
 
 void TWebKitBrowser::Decide(TPendingNavigation& pending)
@@ -433,7 +415,7 @@ void TWebKitBrowser::Decide(TPendingNavigation& pending)
         if (pending.Decision) {
             webkit_policy_decision_ignore(pending.Decision.get());
         }
-        OpenNewWindow(pending.Uri);
+        OpenNewWindow(pending.Uri, pending.UserStarted);
     } else if (BeforeNavigate(pending.Uri)) {
         webkit_policy_decision_ignore(pending.Decision.get());
     } else {
@@ -485,6 +467,7 @@ gboolean TWebKitBrowser::DecidePolicyThunk(WebKitWebView*, WebKitPolicyDecision*
     pending->Decision = TGObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
     pending->Uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     pending->NewWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    pending->UserStarted = pending->NewWindow && webkit_navigation_action_is_user_gesture(action);
     if (!self->FOwnPageUri.empty() && pending->Uri == self->FOwnPageUri && !pending->NewWindow &&
         webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER) {
         // Our own failure page: not a navigation of the page's.
@@ -504,6 +487,7 @@ GtkWidget* TWebKitBrowser::CreateThunk(WebKitWebView*, WebKitNavigationAction* a
     auto pending = std::make_shared<TPendingNavigation>();
     pending->Uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     pending->NewWindow = true;
+    pending->UserStarted = webkit_navigation_action_is_user_gesture(action);
     self->DecideWithInputs(std::move(pending));
     return nullptr;
 }
@@ -525,6 +509,7 @@ void TWebKitBrowser::LoadChangedThunk(WebKitWebView* view, WebKitLoadEvent event
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
         self->FAwaitingCommit = true;
+        self->FPaintTaken = false;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         self->FAwaitingCommit = false;
         self->PageCommitted(uri);
@@ -598,13 +583,25 @@ void TWebKitBrowser::TerminatedThunk(WebKitWebView*, WebKitWebProcessTermination
     static_cast<TWebKitBrowser*>(data)->EngineDied(reason);
 }
 
-void TWebKitBrowser::PagePainted()
+bool TWebKitBrowser::PagePainted(bool ourReport)
 {
-    // Between a load's start and its commit the document on screen is still
-    // the old one: what it reports is not the paint of the coming page.
-    if (FSign && !FAwaitingCommit) {
+    ++FPaintRequests;
+    // Only our script's first report of the load counts. Between a load's
+    // start and its commit the document on screen is still the old one: what
+    // it reports is not the paint of the coming page.
+    if (!ourReport || FPaintTaken || FAwaitingCommit) {
+        return false;
+    }
+    FPaintTaken = true;
+    if (FSign) {
         FSign->Hide();
     }
+    return true;
+}
+
+bool TWebKitBrowser::PaintRulesReady() const
+{
+    return FPaintReports.RulesReady();
 }
 
 void TWebKitBrowser::TitleThunk(GObject* object, GParamSpec*, gpointer data)
@@ -628,7 +625,8 @@ gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, Gd
 // --- factory ----------------------------------------------------------------------------------------
 
 TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application, TEventNet net)
-    : FApplication(application), FNet(net)
+    : FApplication(application), FNet(net),
+      FNewWindows(std::make_shared<TNewWindowGate>([](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); }))
 {
 }
 
@@ -643,11 +641,13 @@ TWebKitSession& TWebKitBrowserFactory::Session()
 {
     if (!FSession) {
         FSession = std::make_unique<TWebKitSession>();
+        FPaintReports = std::make_unique<TPaintReports>(TWebKitSession::DataFolder() + "/content-rules");
         WebKitWebContext* context = FSession->Context();
-        webkit_web_context_register_uri_scheme(context, PaintedScheme, AnswerPainted, nullptr, nullptr);
+        webkit_web_context_register_uri_scheme(context, TPaintReports::Scheme, AnswerPainted, FPaintReports.get(),
+                                               nullptr);
         // Asked for by pages served over HTTPS too.
         webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
-                                                              PaintedScheme);
+                                                              TPaintReports::Scheme);
     }
     return *FSession;
 }
@@ -693,9 +693,11 @@ std::unique_ptr<IBrowser> TWebKitBrowserFactory::NewBrowser(IWindow& parent, con
     if (!window) {
         throw std::invalid_argument("a browser needs a window of this backend");
     }
-    auto browser = std::make_unique<TWebKitBrowser>(Session(), FApplication, FNet, *window, bounds, settings,
+    TWebKitSession& session = Session(); // with the paint reports
+    auto browser = std::make_unique<TWebKitBrowser>(session, FApplication, FNet, *window, bounds, settings,
                                                     Rendering(settings.View),
-                                                    FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr);
+                                                    FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr, FNewWindows,
+                                                    *FPaintReports);
     if (!FRelated || FSpare) {
         Relate(browser->View());
         FSpare.reset();

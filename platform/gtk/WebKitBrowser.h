@@ -8,12 +8,14 @@
 #include <string>
 
 #include "browser/IBrowser.h"
+#include "browser/NewWindowRequest.h"
 #include "browser/RestartLimit.h"
 #include "browser/StatusPages.h"
 #include "common/EventNet.h"
 #include "platform/gtk/GObjectOwner.h"
 #include "platform/gtk/Lifetime.h"
 #include "platform/gtk/LoadingSign.h"
+#include "platform/gtk/PaintReports.h"
 #include "platform/gtk/RightClicks.h"
 
 class TGtkApplication;
@@ -24,12 +26,18 @@ class TWebKitBrowser final : public IBrowser {
 public:
     TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net, TGtkWindow& parent,
                    const TRect& bounds, const TBrowserSettings& settings, const TRenderingSettings& rendering,
-                   WebKitWebView* related);
+                   WebKitWebView* related, std::shared_ptr<TNewWindowGate> newWindows, TPaintReports& paintReports);
     ~TWebKitBrowser() override;
 
     WebKitWebView* View() const { return FView; }
-    // The page has painted for the first time: the loading sign goes.
-    void PagePainted();
+    // A request for the first-paint report's address reached the host;
+    // ourReport: it is our script's address. True when it is the load's
+    // first report from our script, which takes the loading sign away.
+    bool PagePainted(bool ourReport);
+    // How many such requests reached the host, and whether the engine's
+    // rules now stop the others inside the page's process.
+    int PaintRequests() const { return FPaintRequests; }
+    bool PaintRulesReady() const;
 
     TBrowserEvents& Events() override { return FEvents; }
     void Navigate(const std::wstring& url) override;
@@ -59,7 +67,7 @@ private:
     void DecideWithInputs(std::shared_ptr<TPendingNavigation> pending);
     void Decide(TPendingNavigation& pending);
     bool BeforeNavigate(const std::string& uri);
-    void OpenNewWindow(const std::string& uri);
+    void OpenNewWindow(const std::string& uri, bool userStarted);
 
     // Loading sign, failure page, recovery from a dead engine process.
     void ShowFailurePage(const std::string& uri, TPageFailure failure);
@@ -84,6 +92,7 @@ private:
     TLifetime::TWatch FParentLifetime;
     TBrowserSettings FSettings;
     TBrowserEvents FEvents;
+    std::shared_ptr<TNewWindowGate> FNewWindows; // shared by every browser of the process
     TGObjectPtr<GtkWidget> FContainer;
     TGObjectPtr<WebKitUserContentManager> FContent;
     WebKitWebView* FView = nullptr;              // owned by FContainer
@@ -92,6 +101,9 @@ private:
     std::string FPageUri;                        // the last page shown (not blank, not our own page)
     bool FDocumentShown = false;                 // a document other than the blank page is committed
     bool FAwaitingCommit = false;                // a load has started and its document is not committed yet
+    TPaintReports& FPaintReports;
+    bool FPaintTaken = false;                    // this load's first-paint report came
+    int FPaintRequests = 0;
     std::string FOwnPageUri;                     // our failure page is on its way for this address
     TRestartLimit FRestarts;
     TRightClicks FRightClicks;
@@ -115,6 +127,8 @@ private:
 
     TGtkApplication& FApplication;
     TEventNet FNet;
+    std::shared_ptr<TNewWindowGate> FNewWindows; // the new-window requests of all its browsers
+    std::unique_ptr<TPaintReports> FPaintReports; // outlives the session, whose handler uses it
     std::unique_ptr<TWebKitSession> FSession;   // made with the first browser
     gpointer FRelated = nullptr;                // a live view; later views share its web process (weak)
     TGObjectPtr<GtkWidget> FSpare;              // a view that starts the web process before the first browser

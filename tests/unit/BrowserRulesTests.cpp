@@ -62,8 +62,8 @@ TEST(BrowserRules, NewWindowRequestsNeverChangeThePageOnScreen)
             decided.push_back(url);
             cancel = url == game || url.rfind(L"client://loadgame|", 0) == 0;
         };
-        const TNewWindowOutcome outcome =
-            DecideNewWindow(events, c.Url, [&](const std::wstring& url) { outside.push_back(url); });
+        TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
+        const TNewWindowOutcome outcome = gate.Decide(events, {c.Url, true});
         EXPECT_EQ(outcome, c.Outcome) << ToUtf8(c.Url);
         EXPECT_EQ(decided, std::vector<std::wstring>{c.Url}) << "every request reaches the window's decision";
         EXPECT_EQ(outside.size(), c.Outcome == TNewWindowOutcome::OpenedOutside ? 1u : 0u) << ToUtf8(c.Url);
@@ -73,10 +73,90 @@ TEST(BrowserRules, NewWindowRequestsNeverChangeThePageOnScreen)
 TEST(BrowserRules, NewWindowRequestWithoutADecisionStillOpensOnlyWebAddresses)
 {
     std::vector<std::wstring> outside;
-    const auto open = [&](const std::wstring& url) { outside.push_back(url); };
-    EXPECT_EQ(DecideNewWindow({}, L"http://www.zenqo.test/", open), TNewWindowOutcome::OpenedOutside);
-    EXPECT_EQ(DecideNewWindow({}, L"ms-settings:", open), TNewWindowOutcome::Dropped);
+    TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
+    EXPECT_EQ(gate.Decide({}, {L"http://www.zenqo.test/", true}), TNewWindowOutcome::OpenedOutside);
+    EXPECT_EQ(gate.Decide({}, {L"ms-settings:", true}), TNewWindowOutcome::Dropped);
     EXPECT_EQ(outside, std::vector<std::wstring>{L"http://www.zenqo.test/"});
+}
+
+// Whoever started it, the window's decision sees the request (the platform's
+// own page may open the game address from a script); only what the user
+// started leaves for the user's browser.
+TEST(BrowserRules, OnlyARequestTheUserStartedLeavesForTheUsersBrowser)
+{
+    const std::wstring game = L"http://vk.zenqo.test/entergame_pc.php?server=12";
+    const std::wstring pay = L"http://pay.zenqo.test/index.php?step=3";
+    const std::wstring admin = L"http://127.0.0.1:8080/admin/reset";
+    const std::wstring file = L"file:///etc/passwd";
+    const struct {
+        std::wstring Url;
+        bool UserStarted;
+        TNewWindowOutcome Outcome;
+    } cases[] = {
+        {game, true, TNewWindowOutcome::TakenByWindow},
+        {game, false, TNewWindowOutcome::TakenByWindow},
+        {pay, true, TNewWindowOutcome::OpenedOutside},
+        {pay, false, TNewWindowOutcome::NotUserStarted},
+        {admin, false, TNewWindowOutcome::NotUserStarted},
+        {file, true, TNewWindowOutcome::Dropped},
+        {file, false, TNewWindowOutcome::Dropped},
+        {L"mailto:a@b.test", false, TNewWindowOutcome::Dropped},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> decided, outside;
+        TBrowserEvents events;
+        events.BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
+            decided.push_back(url);
+            cancel = url == game;
+        };
+        TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
+        EXPECT_EQ(gate.Decide(events, {c.Url, c.UserStarted}), c.Outcome)
+            << ToUtf8(c.Url) << (c.UserStarted ? " clicked" : " by itself");
+        EXPECT_EQ(decided, std::vector<std::wstring>{c.Url});
+        EXPECT_EQ(outside, c.Outcome == TNewWindowOutcome::OpenedOutside ? std::vector<std::wstring>{c.Url}
+                                                                          : std::vector<std::wstring>{})
+            << ToUtf8(c.Url) << (c.UserStarted ? " clicked" : " by itself");
+    }
+}
+
+// At most four addresses in any minute reach the user's browser, from all the
+// pages together; what the window takes and what goes nowhere use none of them.
+TEST(BrowserRules, TheUsersBrowserGetsAtMostFourAddressesAMinute)
+{
+    using namespace std::chrono_literals;
+    TNewWindowGate::TClock::time_point now{};
+    std::vector<std::wstring> outside;
+    TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); }, [&] { return now; });
+    TBrowserEvents events;
+    events.BeforeNavigate2 = [](const std::wstring& url, bool& cancel) { cancel = url.find(L"entergame") != url.npos; };
+    const auto open = [&](const std::wstring& url) { return gate.Decide(events, {url, true}); };
+
+    const struct {
+        std::chrono::milliseconds At;
+        std::wstring Url;
+        TNewWindowOutcome Outcome;
+    } steps[] = {
+        {0s, L"http://pay.zenqo.test/1", TNewWindowOutcome::OpenedOutside},
+        {1s, L"http://pay.zenqo.test/2", TNewWindowOutcome::OpenedOutside},
+        {2s, L"http://vk.zenqo.test/entergame_pc.php?server=1", TNewWindowOutcome::TakenByWindow},
+        {2s, L"file:///etc/passwd", TNewWindowOutcome::Dropped},
+        {10s, L"http://pay.zenqo.test/3", TNewWindowOutcome::OpenedOutside},
+        {20s, L"http://pay.zenqo.test/4", TNewWindowOutcome::OpenedOutside},
+        {21s, L"http://pay.zenqo.test/5", TNewWindowOutcome::OverLimit},
+        {59'999ms, L"http://pay.zenqo.test/6", TNewWindowOutcome::OverLimit},
+        {60s, L"http://pay.zenqo.test/7", TNewWindowOutcome::OpenedOutside}, // the first went out a minute ago
+        {60s, L"http://pay.zenqo.test/8", TNewWindowOutcome::OverLimit},
+        {61s, L"http://pay.zenqo.test/9", TNewWindowOutcome::OpenedOutside},
+        {130s, L"http://pay.zenqo.test/10", TNewWindowOutcome::OpenedOutside},
+    };
+    std::vector<std::wstring> expected;
+    for (const auto& s : steps) {
+        now = TNewWindowGate::TClock::time_point{} + s.At;
+        EXPECT_EQ(open(s.Url), s.Outcome) << ToUtf8(s.Url);
+        if (s.Outcome == TNewWindowOutcome::OpenedOutside)
+            expected.push_back(s.Url);
+    }
+    EXPECT_EQ(outside, expected);
 }
 
 TEST(BrowserRules, ThirdEngineDeathWithinAMinuteStopsTheReloading)

@@ -10,6 +10,7 @@
 
 #include "platform/win32/browser/BrowserEventSink.h"
 #include "platform/win32/browser/BrowserFactory.h"
+#include "platform/win32/browser/PopupBlocking.h"
 #include "platform/win32/browser/WebBrowserEngine.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 #include "win32/BrowserTestWindow.h"
@@ -213,7 +214,8 @@ TEST(BrowserEventSink, BeforeNavigateCancelGoesBackToTheControl)
 // NewWindow3 as the control raises it for a target=_blank link, window.open,
 // a pop-up or a dialog: (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl).
 // The control is always refused (the page on screen stays), the address goes
-// through the window's own decision, and only a web address leaves.
+// through the window's own decision, and only a web address the user's click
+// or key asked for leaves.
 TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
 {
     constexpr LONG UserInited = 0x2, First = 0x4, Unloading = 0x1, HtmlDialog = 0x20, FromDialogChild = 0x40;
@@ -231,8 +233,9 @@ TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
         {"window.open() without an address", L"", UserInited, false, false},
         {"window.open('about:blank')", L"about:blank", 0, false, false},
         {"a file address", L"file:///C:/Windows/win.ini", UserInited, false, false},
-        {"a pop-up while the page unloads", L"https://www.zenqo.test/", Unloading, false, true},
-        {"showModalDialog", L"http://www.zenqo.test/d.html", HtmlDialog | FromDialogChild, false, true},
+        {"a pop-up while the page unloads", L"https://www.zenqo.test/", Unloading, false, false},
+        {"showModalDialog", L"http://www.zenqo.test/d.html", HtmlDialog | FromDialogChild, false, false},
+        {"a dialog the user opened", L"http://www.zenqo.test/d.html", HtmlDialog | UserInited, false, true},
     };
     for (const auto& c : cases) {
         std::vector<std::wstring> decided, opened;
@@ -241,8 +244,8 @@ TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
             decided.push_back(url);
             cancel = c.WindowTakes;
         };
-        TComPtr<TBrowserEventSink> sink =
-            MakeComObject<TBrowserEventSink>(events, [&](const std::wstring& url) { opened.push_back(url); });
+        TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(
+            events, std::make_shared<TNewWindowGate>([&](const std::wstring& url) { opened.push_back(url); }));
         TEventArguments args;
         args.Empty().Cancel(false).Integer(c.Flags).PlainText(L"http://vk.zenqo.test/").PlainText(c.Url.c_str());
         EXPECT_EQ(Raise(*sink.Get(), DISPID_NEWWINDOW3, args), S_OK) << c.What;
@@ -305,7 +308,7 @@ TEST(BrowserEventSink, LoadingSignStaysUntilTheMainDocumentCompletes)
 // through its sink; what the window hears is logged.
 struct TReplayedView {
     TBrowserTestWindow Parent;
-    TWinBrowserFactory Factory{NewWebBrowserEngine(CLSID_WebBrowser, nullptr)};
+    TWinBrowserFactory Factory;
     std::unique_ptr<IBrowser> Browser;
     TWebBrowserHost* Host = nullptr;
     TComPtr<IDispatch> Sink;
@@ -313,7 +316,10 @@ struct TReplayedView {
     // The window's decision: refuses the addresses that start with one of these.
     std::vector<std::wstring> Refused;
 
-    explicit TReplayedView(const TBrowserSettings& settings)
+    // newWindows: where the view's new-window requests go (the desktop's
+    // browser when not given).
+    explicit TReplayedView(const TBrowserSettings& settings, std::shared_ptr<TNewWindowGate> newWindows = nullptr)
+        : Factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr, std::move(newWindows)))
     {
         Browser = Factory.NewBrowserIn(Parent.Get(), TRect::FromSize(0, 54, 800, 500), settings);
         Host = dynamic_cast<TWebBrowserHost*>(Browser.get());
@@ -355,6 +361,14 @@ struct TReplayedView {
         TEventArguments done;
         done.Frame(frame).Text(url.c_str());
         Raise(DISPID_DOCUMENTCOMPLETE, done);
+    }
+    // NewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl): the Cancel the host gave back.
+    bool NewWindow(const std::wstring& url, LONG flags)
+    {
+        TEventArguments request;
+        request.Empty().Cancel(false).Integer(flags).PlainText(L"http://ads.test/frame.html").PlainText(url.c_str());
+        Raise(DISPID_NEWWINDOW3, request);
+        return request.CancelValue() != VARIANT_FALSE;
     }
     bool Logged(const std::wstring& line) const { return std::find(Log.begin(), Log.end(), line) != Log.end(); }
 };
@@ -440,6 +454,45 @@ TEST(BrowserEventSink, OurOwnRefusedNavigationsNeverShowTheFace)
     EXPECT_FALSE(view.BeforeIn(view.Main(), enter));
     EXPECT_TRUE(view.FailIn(view.Main(), enter));
     EXPECT_TRUE(view.Host->ShowsFailureFace());
+}
+
+// A foreign frame of the game page opening windows on its own, replayed on
+// the real host: nothing reaches the user's browser, the window's decision
+// still sees each address (the game address it takes), and the page on
+// screen stays. The user's own clicks open outside, a few a minute.
+TEST(BrowserEventSink, OnlyWindowsTheUserAskedForLeaveAndNoneReplacesThePage)
+{
+    constexpr LONG UserInited = 0x2, First = 0x4;
+    std::vector<std::wstring> opened;
+    TReplayedView view(BrowserSettings::GameFrame,
+                       std::make_shared<TNewWindowGate>([&](const std::wstring& url) { opened.push_back(url); }));
+    ASSERT_NE(view.Host, nullptr);
+    EXPECT_TRUE(PopupBlockingOn()) << "the control's own pop-up blocking is on once it hosts a browser";
+    const std::wstring page = view.Browser->LocationURL();
+    const std::wstring game = L"http://vk.zenqo.test/entergame_pc.php?server=5";
+    view.Refused = {game};
+
+    for (int i = 0; i < 16; ++i) {
+        const std::wstring url = (i % 2 ? L"http://127.0.0.1:8080/admin/reset?n=" : L"https://ads.test/win?n=") +
+                                 std::to_wstring(i);
+        EXPECT_TRUE(view.NewWindow(url, i == 0 ? First : 0)) << "the control opens no window of its own";
+        EXPECT_TRUE(view.Logged(L"before " + url)) << "the window's decision sees it";
+    }
+    EXPECT_TRUE(view.NewWindow(game, 0));
+    EXPECT_TRUE(view.Logged(L"refused " + game)) << "the platform's page may open the game by script";
+    EXPECT_EQ(opened, std::vector<std::wstring>{}) << "nothing the user did not ask for leaves";
+
+    const std::wstring pay = L"http://pay.zenqo.test/index.php?step=3";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(view.NewWindow(pay, UserInited | First));
+    EXPECT_EQ(opened, std::vector<std::wstring>(TNewWindowGate::OpensPerWindow, pay))
+        << "a few a minute, however often the page asks";
+
+    const std::size_t decided = view.Log.size();
+    TBrowserTestWindow::Pump([] { return false; }, 300);
+    EXPECT_EQ(view.Log.size(), decided) << "no navigation followed";
+    EXPECT_EQ(view.Browser->LocationURL(), page) << "the page on screen stays";
+    EXPECT_FALSE(view.Host->ShowsFailureFace());
 }
 
 TEST(BrowserEventSink, FailingHandlersAndDetachedSinksAreHarmless)

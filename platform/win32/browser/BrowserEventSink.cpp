@@ -41,10 +41,17 @@ int Integer(const VARIANT* argument)
         return value->lVal;
     case VT_BYREF | VT_I4:
         return value->plVal ? *value->plVal : 0;
+    case VT_UI4:
+        return static_cast<int>(value->ulVal);
+    case VT_BYREF | VT_UI4:
+        return value->pulVal ? static_cast<int>(*value->pulVal) : 0;
     default:
         return 0;
     }
 }
+
+// NewWindow3's dwFlags: the user's click or key started the request (NWMF_USERINITED).
+constexpr int UserStartedWindow = 0x2;
 
 // The in-out Cancel flag (VT_BYREF | VT_BOOL); nullptr when it is missing.
 VARIANT_BOOL* CancelFlag(VARIANT* argument)
@@ -56,8 +63,8 @@ VARIANT_BOOL* CancelFlag(VARIANT* argument)
 
 } // namespace
 
-TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openOutside)
-    : FEvents(&events), FOpenOutside(std::move(openOutside))
+TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows)
+    : FEvents(&events), FNewWindows(std::move(newWindows))
 {
 }
 
@@ -87,7 +94,7 @@ bool TBrowserEventSink::IsTopLevel(const VARIANT* frame) const
 void TBrowserEventSink::Detach() noexcept
 {
     FEvents = nullptr;
-    FOpenOutside = nullptr;
+    FNewWindows.reset();
     FTopLevel = nullptr;
     FHooks = {};
     FRefused.clear();
@@ -196,11 +203,15 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
         return;
     case DISPID_NEWWINDOW3: { // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
         // NewWindow2 (raised without the address) is left alone: whichever of
-        // the two comes first, this refusal decides. The flags (user-started,
-        // a pop-up, a dialog) change nothing: no request opens a window here.
+        // the two comes first, this refusal decides. No request opens a window
+        // here; of the flags only the user's having started it counts.
         if (VARIANT_BOOL* cancelFlag = CancelFlag(Argument(params, 1)))
             *cancelFlag = VARIANT_TRUE;
-        DecideNewWindow(events, Text(Argument(params, 4)), FOpenOutside);
+        const TNewWindowRequest request{Text(Argument(params, 4)),
+                                        (Integer(Argument(params, 2)) & UserStartedWindow) != 0};
+        // A copy: the decision may detach this sink.
+        const auto gate = FNewWindows ? FNewWindows : std::make_shared<TNewWindowGate>(nullptr);
+        gate->Decide(events, request);
         return;
     }
     default:

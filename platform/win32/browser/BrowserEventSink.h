@@ -4,9 +4,11 @@
 #include "platform/win32/browser/ControlHeaders.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "browser/IBrowser.h"
+#include "browser/NewWindowRequest.h"
 #include "platform/win32/browser/ComObject.h"
 
 // What the host itself hears of the main frame (the page, not its frames).
@@ -22,9 +24,10 @@ class TBrowserEventSink final : public TComObject, public IDispatch {
 public:
     // events: the browser's handlers, read at each event. A new-window request
     // is always refused by the control and never changes the page on screen:
-    // it goes through the same BeforeNavigate2 decision, and what that does
-    // not take is handed to openOutside when it is a web address (else dropped).
-    TBrowserEventSink(TBrowserEvents& events, std::function<void(const std::wstring&)> openOutside);
+    // newWindows decides it (the same BeforeNavigate2 decision first; only a
+    // web address the user's click or key asked for leaves). Without
+    // newWindows, nothing leaves.
+    TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -48,7 +51,7 @@ public:
 
 private:
     TBrowserEvents* FEvents;
-    std::function<void(const std::wstring&)> FOpenOutside;
+    std::shared_ptr<TNewWindowGate> FNewWindows;
     IUnknown* FTopLevel = nullptr;  // identity only, never called
     TTopLevelHooks FHooks;
     // The main-frame address the decision last refused, until a main-frame

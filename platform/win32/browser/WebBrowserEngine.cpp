@@ -2,8 +2,17 @@
 #include "platform/win32/browser/WebBrowserEngine.h"
 
 #include "platform/win32/ComPtr.h"
+#include "platform/win32/Win32Shell.h"
 #include "platform/win32/browser/BrowserEmulation.h"
 #include "platform/win32/browser/WebBrowserHost.h"
+
+TWebBrowserEngine::TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine,
+                                     std::shared_ptr<TNewWindowGate> newWindows)
+    : FControl(control), FPageEngine(pageEngine ? *pageEngine : CLSID_NULL), FCheckPageEngine(pageEngine != nullptr),
+      FNewWindows(newWindows ? std::move(newWindows)
+                             : std::make_shared<TNewWindowGate>([](const std::wstring& url) { TWin32Shell().OpenUrl(url); }))
+{
+}
 
 TWebBrowserEngine::~TWebBrowserEngine()
 {
@@ -35,13 +44,18 @@ std::unique_ptr<IBrowser> TWebBrowserEngine::NewBrowser(HWND parent, const TRect
     // The control reads the document mode when it starts its engine.
     if (!FEmulationWritten)
         FEmulationWritten = WriteBrowserEmulation();
-    auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings, router);
+    // A page's script opens no window by itself; the host still decides what
+    // a click opens (TBrowserEventSink).
+    if (!FPopupBlocking)
+        FPopupBlocking = TurnOnPopupBlocking();
+    auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings, router, FNewWindows);
     if (!browser->Embed(FControl))
         return nullptr;
     return browser;
 }
 
-std::unique_ptr<IBrowserEngine> NewWebBrowserEngine(const CLSID& control, const CLSID* pageEngine)
+std::unique_ptr<IBrowserEngine> NewWebBrowserEngine(const CLSID& control, const CLSID* pageEngine,
+                                                    std::shared_ptr<TNewWindowGate> newWindows)
 {
-    return std::make_unique<TWebBrowserEngine>(control, pageEngine);
+    return std::make_unique<TWebBrowserEngine>(control, pageEngine, std::move(newWindows));
 }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "browser/NewWindowRequest.h"
 #include "platform/win32/browser/IBrowserEngine.h"
+#include "platform/win32/browser/PopupBlocking.h"
 
 // The class of the system's HTML document (its page engine), {25336920-03F9-11CF-8FD0-00AA00686F13}.
 inline constexpr CLSID HtmlDocumentClass = {
@@ -18,10 +20,10 @@ inline constexpr CLSID HtmlDocumentClass = {
 class TWebBrowserEngine final : public IBrowserEngine {
 public:
     // Hosts the control of class control; with pageEngine, only when that
-    // class is there too.
-    explicit TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine = nullptr)
-        : FControl(control), FPageEngine(pageEngine ? *pageEngine : CLSID_NULL), FCheckPageEngine(pageEngine != nullptr)
-    {}
+    // class is there too. The pages' new-window requests of all its browsers
+    // go to newWindows (by default: web addresses to the user's browser).
+    explicit TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine = nullptr,
+                               std::shared_ptr<TNewWindowGate> newWindows = nullptr);
     ~TWebBrowserEngine() override;
     TWebBrowserEngine(const TWebBrowserEngine&) = delete;
     TWebBrowserEngine& operator=(const TWebBrowserEngine&) = delete;
@@ -37,9 +39,12 @@ private:
     bool FCheckPageEngine;
     std::optional<bool> FPageEngineFound; // empty until looked for
     bool FEmulationWritten = false;
+    std::shared_ptr<TNewWindowGate> FNewWindows;
+    TLibraryHandle FPopupBlocking; // keeps the control's pop-up blocking on while browsers may live
 };
 
 // The control of class control (CLSID_WebBrowser: the system's own), with
 // the same check of pageEngine.
 std::unique_ptr<IBrowserEngine> NewWebBrowserEngine(const CLSID& control = CLSID_WebBrowser,
-                                                    const CLSID* pageEngine = &HtmlDocumentClass);
+                                                    const CLSID* pageEngine = &HtmlDocumentClass,
+                                                    std::shared_ptr<TNewWindowGate> newWindows = nullptr);

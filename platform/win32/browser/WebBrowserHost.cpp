@@ -2,7 +2,6 @@
 #include "platform/win32/browser/WebBrowserHost.h"
 
 #include "platform/win32/Dpi.h"
-#include "platform/win32/Win32Shell.h"
 #include "browser/StatusPages.h"
 #include "platform/win32/ComValues.h"
 #include "browser/WebAddress.h"
@@ -28,8 +27,9 @@ MSG ToMsg(const TQueuedMessage& message)
 } // namespace
 
 TWebBrowserHost::TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
-                                 std::shared_ptr<TBrowserKeyRouter> router)
-    : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings), FRouter(std::move(router))
+                                 std::shared_ptr<TBrowserKeyRouter> router, std::shared_ptr<TNewWindowGate> newWindows)
+    : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings), FRouter(std::move(router)),
+      FNewWindows(std::move(newWindows))
 {
 }
 
@@ -90,7 +90,7 @@ bool TWebBrowserHost::Embed(REFCLSID engine)
 
 void TWebBrowserHost::Connect()
 {
-    FSink = MakeComObject<TBrowserEventSink>(FEvents, [](const std::wstring& url) { TWin32Shell().OpenUrl(url); });
+    FSink = MakeComObject<TBrowserEventSink>(FEvents, FNewWindows);
     TComPtr<IConnectionPointContainer> container = FObject.As<IConnectionPointContainer>();
     if (!container || FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, FConnection.Put())) ||
         !FConnection)

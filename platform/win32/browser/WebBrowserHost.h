@@ -18,9 +18,10 @@
 class TWebBrowserHost final : public IBrowser, private IKeyRoutedBrowser {
 public:
     // Makes the host window; Embed then brings the control into it. Once
-    // embedded, the browser takes part in the router's key handling.
+    // embedded, the browser takes part in the router's key handling; its
+    // page's new-window requests go to newWindows.
     TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
-                    std::shared_ptr<TBrowserKeyRouter> router);
+                    std::shared_ptr<TBrowserKeyRouter> router, std::shared_ptr<TNewWindowGate> newWindows);
     ~TWebBrowserHost() override;
     TWebBrowserHost(const TWebBrowserHost&) = delete;
     TWebBrowserHost& operator=(const TWebBrowserHost&) = delete;
@@ -68,6 +69,7 @@ private:
     TBrowserSettings FSettings;
     std::shared_ptr<TBrowserKeyRouter> FRouter;
     bool FRouted = false;
+    std::shared_ptr<TNewWindowGate> FNewWindows;
     TBrowserEvents FEvents;
     TComPtr<TBrowserSite> FSite;
     TComPtr<TBrowserEventSink> FSink;
