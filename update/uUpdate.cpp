@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "common/CommandLine.h"
 #include "common/DecimalText.h"
@@ -21,49 +20,18 @@
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
 #include "update/DownloadProgress.h"
+#include "update/StaleDownloads.h"
 
 namespace {
 
 constexpr const wchar_t* VersionCopySuffix = L".ini";
 constexpr const wchar_t* UpdateSuffix = L"_update.exe";
-constexpr const wchar_t* DownloadMark = L".~";
 constexpr int VersionBufferChars = 2048;
 // 新版本启动失败，请稍后重试!  (the new version could not be started, please try again later)
 constexpr const wchar_t* UpdateStartFailedText =
     L"\u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
 constexpr int HandOverAttempts = 50;
 constexpr auto HandOverPause = std::chrono::milliseconds(100);
-
-// The name a download is written to before it is checked: P + "_update.exe"
-// + ".~<process id>.download", beside the running executable.
-std::wstring DownloadName(const std::wstring& exePath, std::uint32_t processId)
-{
-    return exePath + UpdateSuffix + DownloadMark + DecimalText(processId) + L".download";
-}
-
-// Removes the downloads (and their writers' temporaries) that earlier runs
-// left when they ended before the file was checked and named; those of a
-// process that still runs are its own business.
-void RemoveStaleDownloads(const TPorts& ports, const std::wstring& exePath)
-{
-    const std::wstring folder = ExtractFilePath(exePath);
-    const std::wstring prefix = ExtractFileName(exePath) + UpdateSuffix + DownloadMark;
-    std::set<std::uint32_t> running = {ports.Processes->CurrentProcessId()};
-    if (const auto snapshot = ports.Processes->Snapshot())
-        for (const TProcessEntry& process : *snapshot)
-            running.insert(process.Id);
-    for (const TDirEntry& entry : ports.Files->List(folder, prefix + L"*")) {
-        if (entry.IsDirectory && !entry.IsLink)
-            continue;
-        const std::wstring rest = entry.Name.substr(std::min(prefix.size(), entry.Name.size()));
-        const std::wstring digits = rest.substr(0, rest.find(L'.'));
-        const bool numbered = !digits.empty() && digits.size() <= 10 &&
-                              digits.find_first_not_of(L"0123456789") == std::wstring::npos;
-        if (numbered && running.count(static_cast<std::uint32_t>(std::stoull(digits))))
-            continue;
-        ports.Files->RemoveFile(folder + entry.Name);
-    }
-}
 
 // A file error as the framework reports it.
 class TFileError : public std::runtime_error {

@@ -470,7 +470,7 @@ TEST_F(TUpdateFixture, DownloadsLeftByEndedRunsAreRemovedAtTheNextStart)
     const TCase cases[] = {
         {L"vk.exe_update.exe.~77.download", false},
         {L"vk.exe_update.exe.~77.download.~77.3.12345", false},   // its writer's temporary
-        {L"vk.exe_update.exe.~x", false},
+        {L"vk.exe_update.exe.~x", true},   // not a name a download is written under
         {L"vk.exe_update.exe.~88.download", true},
         {L"vk.exe_update.exe.~88.download.~88.0.99", true},
         {L"vk.exe", true},
