@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "common/CommandLine.h"
-#include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
@@ -21,6 +20,7 @@
 #include "platform/IUiDispatcher.h"
 #include "update/DownloadProgress.h"
 #include "update/StaleDownloads.h"
+#include "update/UpdateVerdict.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ std::wstring ReadRemoteVersion(const TPorts& ports, const std::wstring& exePath,
 }
 
 TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings,
-                                IHttpSession& session, const std::wstring& exePath, const std::wstring& remote)
+                                IHttpSession& session, const std::wstring& exePath, const std::wstring& remote,
+                                const std::wstring& local)
 {
     ports.Dialogs->ShowMessage(L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c" + remote +
                                L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01");
@@ -113,7 +114,11 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     download.Body.clear();
     download.Body.shrink_to_fit();
 
-    std::unique_ptr<IVerifiedFile> verified = ports.Signatures->OpenVerified(temporary, signature);
+    // Signed by a trusted publisher, and the very version the document named:
+    // an older signed program served under a new version's name is refused
+    // as an unsigned one is.
+    std::unique_ptr<IVerifiedFile> verified =
+        CheckUpdateFile(*ports.Signatures, temporary, signature, remote, local).File;
     if (!verified || !verified->MoveTo(newExe)) {
         verified.reset();
         ports.Files->RemoveFile(temporary);
@@ -210,13 +215,26 @@ bool IsNewerVersion(const std::wstring& local, const std::wstring& remote)
     return false;
 }
 
+bool IsSameVersion(const std::wstring& a, const std::wstring& b)
+{
+    const auto x = VersionComponents(a);
+    const auto y = VersionComponents(b);
+    if (x.empty() || x.size() != y.size())
+        return false;
+    try {
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (ToInteger(x[i]) != ToInteger(y[i]))
+                return false;
+    } catch (const TConversionError&) {
+        return false;
+    }
+    return true;
+}
+
 std::wstring GetFileVersionString(const TPorts& ports)
 {
     const std::optional<TFileVersion> v = ports.CommandLine->ExecutableVersion();
-    if (!v)
-        return L"0.0.0.0";
-    return DecimalText(v->Ms >> 16) + L"." + DecimalText(v->Ms & 0xFFFF) + L"." +
-           DecimalText(v->Ls >> 16) + L"." + DecimalText(v->Ls & 0xFFFF);
+    return v ? FileVersionText(*v) : L"0.0.0.0";
 }
 
 TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings)
@@ -238,7 +256,7 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         const std::wstring local = GetFileVersionString(ports);
         if (!IsNewerVersion(local, remote))
             return TUpdateOutcome::NoUpdate;
-        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote);
+        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local);
     } catch (const std::exception& error) {
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return TUpdateOutcome::Failed;
