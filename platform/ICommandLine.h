@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-// A fixed file version: most and least significant words (a.b and c.d).
-struct TFileVersion {
-    std::uint32_t Ms = 0;
-    std::uint32_t Ls = 0;
-};
+#include "platform/FileVersion.h"
 
 class ICommandLine {
 public:

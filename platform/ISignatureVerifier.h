@@ -7,12 +7,19 @@
 // detached Ed25519 signature, fetched from the file's address + ".sig", over
 // the file's bytes, checked against the key the build trusts (none: every
 // file is refused).
+//
+// A signature says who made a file, not which of their files it is: the
+// version the file itself carries (read from the checked bytes) tells an
+// older signed program from the new one (update/UpdateVerdict.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "platform/FileVersion.h"
 
 // A verified file, kept from being changed, replaced or removed by anyone
 // while it lives.
@@ -23,6 +30,11 @@ public:
     // still held; false when it cannot, and then nothing under target is
     // this file.
     virtual bool MoveTo(const std::wstring& target) = 0;
+    // The version the checked file carries, read from the very bytes that
+    // were checked (Windows: the fixed file version of its version
+    // resource; Linux: the version record the build embeds in the
+    // program); none when it carries none, or not exactly one.
+    virtual std::optional<TFileVersion> FileVersion() const = 0;
 };
 
 class ISignatureVerifier {

@@ -4,10 +4,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "common/CommandLine.h"
-#include "common/DecimalText.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
@@ -21,49 +19,19 @@
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
 #include "update/DownloadProgress.h"
+#include "update/StaleDownloads.h"
+#include "update/UpdateVerdict.h"
 
 namespace {
 
 constexpr const wchar_t* VersionCopySuffix = L".ini";
 constexpr const wchar_t* UpdateSuffix = L"_update.exe";
-constexpr const wchar_t* DownloadMark = L".~";
 constexpr int VersionBufferChars = 2048;
 // 新版本启动失败，请稍后重试!  (the new version could not be started, please try again later)
 constexpr const wchar_t* UpdateStartFailedText =
     L"\u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
 constexpr int HandOverAttempts = 50;
 constexpr auto HandOverPause = std::chrono::milliseconds(100);
-
-// The name a download is written to before it is checked: P + "_update.exe"
-// + ".~<process id>.download", beside the running executable.
-std::wstring DownloadName(const std::wstring& exePath, std::uint32_t processId)
-{
-    return exePath + UpdateSuffix + DownloadMark + DecimalText(processId) + L".download";
-}
-
-// Removes the downloads (and their writers' temporaries) that earlier runs
-// left when they ended before the file was checked and named; those of a
-// process that still runs are its own business.
-void RemoveStaleDownloads(const TPorts& ports, const std::wstring& exePath)
-{
-    const std::wstring folder = ExtractFilePath(exePath);
-    const std::wstring prefix = ExtractFileName(exePath) + UpdateSuffix + DownloadMark;
-    std::set<std::uint32_t> running = {ports.Processes->CurrentProcessId()};
-    if (const auto snapshot = ports.Processes->Snapshot())
-        for (const TProcessEntry& process : *snapshot)
-            running.insert(process.Id);
-    for (const TDirEntry& entry : ports.Files->List(folder, prefix + L"*")) {
-        if (entry.IsDirectory && !entry.IsLink)
-            continue;
-        const std::wstring rest = entry.Name.substr(std::min(prefix.size(), entry.Name.size()));
-        const std::wstring digits = rest.substr(0, rest.find(L'.'));
-        const bool numbered = !digits.empty() && digits.size() <= 10 &&
-                              digits.find_first_not_of(L"0123456789") == std::wstring::npos;
-        if (numbered && running.count(static_cast<std::uint32_t>(std::stoull(digits))))
-            continue;
-        ports.Files->RemoveFile(folder + entry.Name);
-    }
-}
 
 // A file error as the framework reports it.
 class TFileError : public std::runtime_error {
@@ -101,7 +69,8 @@ std::wstring ReadRemoteVersion(const TPorts& ports, const std::wstring& exePath,
 }
 
 TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings,
-                                IHttpSession& session, const std::wstring& exePath, const std::wstring& remote)
+                                IHttpSession& session, const std::wstring& exePath, const std::wstring& remote,
+                                const std::wstring& local)
 {
     ports.Dialogs->ShowMessage(L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c" + remote +
                                L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01");
@@ -145,7 +114,11 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     download.Body.clear();
     download.Body.shrink_to_fit();
 
-    std::unique_ptr<IVerifiedFile> verified = ports.Signatures->OpenVerified(temporary, signature);
+    // Signed by a trusted publisher, and the very version the document named:
+    // an older signed program served under a new version's name is refused
+    // as an unsigned one is.
+    std::unique_ptr<IVerifiedFile> verified =
+        CheckUpdateFile(*ports.Signatures, temporary, signature, remote, local).File;
     if (!verified || !verified->MoveTo(newExe)) {
         verified.reset();
         ports.Files->RemoveFile(temporary);
@@ -242,13 +215,26 @@ bool IsNewerVersion(const std::wstring& local, const std::wstring& remote)
     return false;
 }
 
+bool IsSameVersion(const std::wstring& a, const std::wstring& b)
+{
+    const auto x = VersionComponents(a);
+    const auto y = VersionComponents(b);
+    if (x.empty() || x.size() != y.size())
+        return false;
+    try {
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (ToInteger(x[i]) != ToInteger(y[i]))
+                return false;
+    } catch (const TConversionError&) {
+        return false;
+    }
+    return true;
+}
+
 std::wstring GetFileVersionString(const TPorts& ports)
 {
     const std::optional<TFileVersion> v = ports.CommandLine->ExecutableVersion();
-    if (!v)
-        return L"0.0.0.0";
-    return DecimalText(v->Ms >> 16) + L"." + DecimalText(v->Ms & 0xFFFF) + L"." +
-           DecimalText(v->Ls >> 16) + L"." + DecimalText(v->Ls & 0xFFFF);
+    return v ? FileVersionText(*v) : L"0.0.0.0";
 }
 
 TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings)
@@ -270,7 +256,7 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         const std::wstring local = GetFileVersionString(ports);
         if (!IsNewerVersion(local, remote))
             return TUpdateOutcome::NoUpdate;
-        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote);
+        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local);
     } catch (const std::exception& error) {
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return TUpdateOutcome::Failed;

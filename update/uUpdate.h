@@ -43,7 +43,8 @@ public:
 
 // Fetches the version document; when it names a newer version, tells the
 // user, stops the announcement worker, downloads (with a progress window the
-// player may cancel), verifies and starts the new executable with
+// player may cancel), verifies (its signature, and that it is the named version:
+// update/UpdateVerdict.h) and starts the new executable with
 // "updateversion", closes the login window and ends the application. A
 // process started with "updateversion" checks nothing: it only finishes the
 // hand-over. Downloads that ended runs left are removed first. The requests
@@ -62,6 +63,11 @@ void CompleteUpdateHandOver(const TPorts& ports);
 // as integers from the left; different counts of components never are).
 // Throws TConversionError for a compared component that is not an integer.
 bool IsNewerVersion(const std::wstring& local, const std::wstring& remote);
+
+// True when both texts name one version by the rules of IsNewerVersion (the
+// same number of components, equal as integers); never throws: a component
+// that is not an integer makes them differ.
+bool IsSameVersion(const std::wstring& a, const std::wstring& b);
 
 // The running executable's file version as a.b.c.d; "0.0.0.0" when it has none.
 std::wstring GetFileVersionString(const TPorts& ports);

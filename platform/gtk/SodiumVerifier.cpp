@@ -10,13 +10,19 @@
 
 #include "common/TextUtf8.h"
 #include "platform/gtk/PosixFiles.h"
+#include "platform/gtk/VersionRecord.h"
 
 namespace {
 
-// A verified file: read-only and kept open.
+// A verified file: read-only and kept open, with the version found in the
+// bytes that were checked.
 class TOpenFile final : public IVerifiedFile {
 public:
-    TOpenFile(TUniqueFd fd, std::string path) : FFd(std::move(fd)), FPath(std::move(path)) {}
+    TOpenFile(TUniqueFd fd, std::string path, std::optional<TFileVersion> version)
+        : FFd(std::move(fd)), FPath(std::move(path)), FVersion(version)
+    {}
+
+    std::optional<TFileVersion> FileVersion() const override { return FVersion; }
 
     // Renamed by its path; the name then counts only when it leads to the
     // very file that was checked (same device and inode).
@@ -39,6 +45,7 @@ public:
 private:
     TUniqueFd FFd;
     std::string FPath;
+    std::optional<TFileVersion> FVersion;
 };
 
 bool ReadAllFrom(int fd, std::vector<unsigned char>& bytes)
@@ -92,5 +99,5 @@ std::unique_ptr<IVerifiedFile> TSodiumVerifier::OpenVerified(const std::wstring&
         return nullptr;
     if (crypto_sign_verify_detached(detachedSignature.data(), bytes.data(), bytes.size(), FKey->data()) != 0)
         return nullptr;
-    return std::make_unique<TOpenFile>(std::move(fd), name);
+    return std::make_unique<TOpenFile>(std::move(fd), name, FindVersionRecord(bytes));
 }

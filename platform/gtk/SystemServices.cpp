@@ -16,10 +16,15 @@
 #include "platform/gtk/PosixFileSystem.h"
 #include "platform/gtk/SodiumVerifier.h"
 #include "platform/gtk/SoupHttpClient.h"
+#include "platform/gtk/VersionRecord.h"
 #include "platform/gtk/XdgAutoRunStore.h"
 #include "platform/gtk/XdgKnownFolders.h"
 
 namespace {
+
+// This program's version record: kept in the file, where a launcher that
+// downloads this program as an update finds it in the signed bytes.
+[[gnu::used]] constexpr auto VersionRecord = MakeVersionRecord(BuildIdentity::FileVersion);
 
 class TProcCommandLine final : public ICommandLine {
 public:
@@ -42,18 +47,12 @@ public:
         }
     }
     std::vector<std::wstring> Arguments() const override { return FArguments; }
-    // The build's file version (a Linux executable carries no version resource).
+    // The build's file version, from the record it embeds (a Linux
+    // executable carries no version resource).
     std::optional<TFileVersion> ExecutableVersion() const override
     {
-        unsigned parts[4] = {};
-        int n = 0;
-        for (const wchar_t* p = BuildIdentity::FileVersion; *p != 0 && n < 4; ++p) {
-            if (*p == L'.')
-                ++n;
-            else if (*p >= L'0' && *p <= L'9')
-                parts[n] = parts[n] * 10 + static_cast<unsigned>(*p - L'0');
-        }
-        return TFileVersion{(parts[0] << 16) | (parts[1] & 0xFFFF), (parts[2] << 16) | (parts[3] & 0xFFFF)};
+        return FindVersionRecord(
+            std::span(reinterpret_cast<const unsigned char*>(VersionRecord.data()), VersionRecord.size()));
     }
 
 private:

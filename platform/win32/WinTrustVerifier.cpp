@@ -11,6 +11,7 @@
 
 #include "platform/win32/ModulePath.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/PeVersion.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ namespace {
 // reading only: nobody can write, replace, rename or remove it meanwhile.
 class THeldFile final : public IVerifiedFile {
 public:
-    explicit THeldFile(TFileHandle file) : FFile(std::move(file)) {}
+    THeldFile(TFileHandle file, std::optional<TFileVersion> version) : FFile(std::move(file)), FVersion(version) {}
+
+    std::optional<TFileVersion> FileVersion() const override { return FVersion; }
 
     // Renamed through the held handle, so that the name is given to exactly
     // the file that was checked.
@@ -37,7 +40,29 @@ public:
 
 private:
     TFileHandle FFile;
+    std::optional<TFileVersion> FVersion;
 };
+
+// The whole file, read through the held handle from its start.
+std::optional<std::vector<std::uint8_t>> ReadHeld(HANDLE file)
+{
+    LARGE_INTEGER size {};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > 512LL * 1024 * 1024)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED at {};
+        at.Offset = static_cast<DWORD>(done & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        DWORD read = 0;
+        if (!::ReadFile(file, bytes.data() + done, want, &read, &at) || read == 0)
+            return std::nullopt;
+        done += read;
+    }
+    return bytes;
+}
 
 std::optional<TThumbprint> CertificateThumbprint(const CERT_CONTEXT& certificate)
 {
@@ -125,5 +150,10 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     const auto signer = VerifiedSigner(path, file.Get());
     if (!signer || std::find(accepted.begin(), accepted.end(), *signer) == accepted.end())
         return nullptr;
-    return std::make_unique<THeldFile>(std::move(file));
+    // The version comes from the checked bytes, through the same handle:
+    // nobody could write the file since it was opened.
+    const auto bytes = ReadHeld(file.Get());
+    if (!bytes)
+        return nullptr;
+    return std::make_unique<THeldFile>(std::move(file), PeFileVersion(*bytes));
 }

@@ -6,8 +6,10 @@ platform serves that folder as its download host. A launcher of the previous
 version that trusts key a sees the new version, downloads it, hands over, and
 the new process runs under the old file name with the released bytes. The
 same release with its signature made by key b is refused by the same launcher,
-which keeps running as it was. The tool itself refuses a release its checker
-does not accept and a version that is not above the previous one."""
+which keeps running as it was, and so is the release with the previous program
+(signed by key a) in the new one's place. The tool itself refuses a release its
+checker does not accept, a version that is not above the previous one and a
+program that does not carry the release's version."""
 
 import argparse
 import filecmp
@@ -32,10 +34,11 @@ def say(text):
     print(f"[release-test] {text}", flush=True)
 
 
-def make_release(args, key, out, version, previous):
+def make_release(args, key, out, version, previous, program=None):
     env = dict(os.environ, ZV_RELEASE_LINUX_KEY=key)
     return subprocess.run([sys.executable, MAKE_RELEASE, version, "--only", "linux", "--out", out,
-                           "--previous", previous, "--linux-program", args.new, "--linux-checker", args.checker],
+                           "--previous", previous, "--linux-program", program or args.new,
+                           "--linux-checker", args.checker],
                           env=env, capture_output=True, text=True)
 
 
@@ -116,10 +119,10 @@ def case_update(args, release, desk, work):
                     pass
 
 
-def case_other_key(args, release, desk, work):
+def case_refused(args, release, desk, work, name, what):
     with road.Platform(release_dir=release) as platform:
-        app = os.path.join(work, "app-other")
-        program, proc = start_old(args, platform, desk, app, os.path.join(work, "home-other"))
+        app = os.path.join(work, f"app-{name}")
+        program, proc = start_old(args, platform, desk, app, os.path.join(work, f"home-{name}"))
         try:
             confirm_notice(desk, proc)
             signature = platform.wait_event(lambda e: e.get("path", "").endswith(".sig"), 30,
@@ -132,8 +135,8 @@ def case_other_key(args, release, desk, work):
             assert filecmp.cmp(program, args.old, shallow=False), "the program file changed"
             assert os.listdir(app) == [PROGRAM], f"left beside it: {os.listdir(app)}"
             assert running_from(program) == [proc.pid]
-            desk.screenshot(os.path.join(args.shots, "refused.png"))
-            say("a release signed by another key was refused; the launcher runs on")
+            desk.screenshot(os.path.join(args.shots, f"refused-{name}.png"))
+            say(f"{what} was refused; the launcher runs on")
         finally:
             road.stop_launcher(proc)
 
@@ -154,11 +157,14 @@ def main():
             with open(secret) as f:
                 assert f.read().strip() not in made.stdout + made.stderr, "a key reached the output"
 
-        # The tool refuses what its checker or the version order does not allow.
-        for key, version, why in ((key_b, args.new_version, "not signed by a publisher this build accepts"),
-                                  (key_a, args.old_version, "is not above the previous release")):
+        # The tool refuses what its checker or the version order does not allow:
+        # another key, a version not above the previous, a program that is not that version.
+        for key, version, program, why in (
+                (key_b, args.new_version, None, "not signed by a publisher this build accepts"),
+                (key_a, args.old_version, None, "is not above the previous release"),
+                (key_a, args.new_version, args.old, f"carries version {args.old_version}, not {args.new_version}")):
             out = os.path.join(work, "refused")
-            refused = make_release(args, key, out, version, args.old_version)
+            refused = make_release(args, key, out, version, args.old_version, program)
             assert refused.returncode != 0 and why in refused.stderr, f"not refused ({why}): {refused.stderr}"
             assert not os.path.exists(out), "a refused release left its folder"
 
@@ -170,9 +176,23 @@ def main():
                 if name.endswith("-linux"):
                     subprocess.run([SIGN, "sign", key_b, os.path.join(folder, name)], check=True)
 
+        # The same release with the previous program in the new one's place,
+        # signed with the trusted key a: what anyone between the launcher and
+        # the download host could serve, as the version document comes over
+        # plain HTTP.
+        rollback = os.path.join(work, "release-rollback")
+        shutil.copytree(good, rollback)
+        for folder, _, files in os.walk(rollback):
+            for name in files:
+                if name.endswith("-linux"):
+                    target = os.path.join(folder, name)
+                    subprocess.run(["strip", "-o", target, args.old], check=True)
+                    subprocess.run([SIGN, "sign", key_a, target], check=True)
+
         with road.Desktop() as desk:
             case_update(args, good, desk, work)
-            case_other_key(args, other, desk, work)
+            case_refused(args, other, desk, work, "other", "a release signed by another key")
+            case_refused(args, rollback, desk, work, "rollback", "the previous program signed by the trusted key")
         say("passed")
         return 0
     except (AssertionError, road.RoadError) as e:

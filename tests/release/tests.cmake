@@ -31,6 +31,11 @@ if(NOT WIN32)
   zv_add_variant(zv_release_old_launcher ${CMAKE_BINARY_DIR}/variants/release-old ${ZV_ENTRY_SOURCES})
   zv_add_variant(zv_release_new_launcher ${CMAKE_BINARY_DIR}/variants/release-new ${ZV_ENTRY_SOURCES})
   zv_add_release_check(zv_release_check_a ${CMAKE_BINARY_DIR}/variants/release-new)
+  # The update tier serves the new launcher as the newer program, this build's as the older.
+  if(TARGET zv_backend_tests)
+    add_dependencies(zv_backend_tests zv_release_new_launcher)
+    target_compile_definitions(zv_backend_tests PRIVATE ZV_NEWER_PROGRAM="$<TARGET_FILE:zv_release_new_launcher>")
+  endif()
 
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
@@ -76,7 +81,7 @@ if(WIN32 AND TARGET zv_win_tests)
     add_test(NAME win32.release
       COMMAND ${CMAKE_SOURCE_DIR}/tests/release/with-release.sh ${zv_release_keys}
               $<TARGET_FILE:zv_release_new_launcher> $<TARGET_FILE:zv_release_check_a>
-              ${ZV_RELEASE_TEST_OLD} ${ZV_RELEASE_TEST_NEW} ${zv_thumbprint_a}
+              ${ZV_RELEASE_TEST_OLD} ${ZV_RELEASE_TEST_NEW} ${zv_thumbprint_a} $<TARGET_FILE:ZenqoVarkon>
               ${CMAKE_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:zv_win_tests> --gtest_filter=TWinRelease* --gtest_color=no)
     set_tests_properties(win32.release PROPERTIES LABELS wine TIMEOUT 400)
   endif()

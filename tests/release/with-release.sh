@@ -2,14 +2,16 @@
 # Runs a Windows test command with a release made by tools/release/make-release
 # served on the loopback interface, in a Wine prefix of its own (the new
 # launcher installs itself there when it starts):
-#   ZV_RELEASE_SERVER   http://127.0.0.1:<port>: /good/<host>/... (signed with a), /other/<host>/... (with b)
+#   ZV_RELEASE_SERVER   http://127.0.0.1:<port>: /good/<host>/... (signed with a), /other/<host>/... (with b),
+#                       /rollback/<host>/... (the good release with the previous program, signed with a)
 #   ZV_RELEASE_ROOTS    the two test certificates (DER), trusted while the test runs
 #   ZV_RELEASE_PIN      the thumbprint of a;  ZV_RELEASE_OLD / ZV_RELEASE_NEW  the two versions
 #   ZV_RELEASE_PROGRAM  the signed program of the good release
-# usage: with-release.sh <keys> <new program> <checker> <old> <new> <thumbprint a> <command> [args...]
+# usage: with-release.sh <keys> <new program> <checker> <old> <new> <thumbprint a> <old program>
+#                       <command> [args...]
 set -euo pipefail
-keys=$1 program=$2 checker=$3 old=$4 new=$5 pin=$6
-shift 6
+keys=$1 program=$2 checker=$3 old=$4 new=$5 pin=$6 old_program=$7
+shift 7
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/zv-release-win.XXXXXX)
 server=
@@ -36,6 +38,11 @@ cp -r "$work/good" "$work/other"
 exe=$(find "$work/other" -name '*.exe')
 osslsigncode sign -certs "$keys/win-b.crt" -key "$keys/win-b.key" -h sha256 -in "$program" -out "$exe.b" >/dev/null
 mv "$exe.b" "$exe"
+# The same release with the previous program, signed with a, in the new one's place.
+cp -r "$work/good" "$work/rollback"
+exe=$(find "$work/rollback" -name '*.exe')
+osslsigncode sign -certs "$keys/win-a.crt" -key "$keys/win-a.key" -h sha256 -in "$old_program" -out "$exe.old" >/dev/null
+mv "$exe.old" "$exe"
 
 python3 -u -m http.server --bind 127.0.0.1 --directory "$work" 0 >"$work/server.log" 2>&1 &
 server=$!

@@ -80,6 +80,7 @@ class TSignatures final : public ISignatureVerifier {
 public:
     TSignatures(TUpdateEvents& events, TFakeFileSystem& files) : FEvents(events), FFiles(files) {}
     std::string GoodBytes = "signed program";
+    std::optional<TFileVersion> Embedded = TFileVersion{0x00010002, 0x00000001};   // 1.2.0.1, in the file itself
     std::wstring Detached;   // empty: signature inside the file
     std::wstring DetachedSignatureUrl(const std::wstring& fileUrl) const override
     {
@@ -98,6 +99,7 @@ public:
         struct TLock final : IVerifiedFile {
             TLock(TSignatures& owner, std::wstring path) : Owner(owner), Path(std::move(path)) {}
             ~TLock() override { Owner.FEvents.Log.push_back(L"unlock"); }
+            std::optional<TFileVersion> FileVersion() const override { return Owner.Embedded; }
             bool MoveTo(const std::wstring& target) override
             {
                 Owner.FEvents.Log.push_back(L"move to " + ExtractFileName(target));
@@ -312,6 +314,7 @@ TEST_F(TUpdateFixture, NewerVersionIsDownloadedVerifiedAndStarted)
 TEST_F(TUpdateFixture, DetachedSignatureIsFetchedFromTheSameSession)
 {
     Signatures.Detached = L".sig";
+    Signatures.Embedded = TFileVersion{0x00010003, 0};
     Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.3.0.0\n");
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
     Http.Answers[ExeUrl + L".sig"] = Answer(std::string(64, 's'));
@@ -449,7 +452,54 @@ TEST_F(TUpdateFixture, AProcessThatTakesOverDoesNotUpdateAgain)
     }
     // An ordinary start of the same file does check.
     CommandLine.Args = {};
+    Signatures.Embedded = TFileVersion{0x00090000, 0};
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
+}
+
+TEST_F(TUpdateFixture, OnlyTheAdvertisedVersionAboveTheRunningOneIsStarted)
+{
+    // An older program the publisher once signed, served under a new
+    // version's name, is refused as an unsigned one is: removed, nothing
+    // started, nothing more shown, the program runs on.
+    struct TCase {
+        const char* What;
+        std::optional<TFileVersion> Embedded;   // the version the downloaded file carries
+        std::string Advertised;                 // named by the version document
+        TFileVersion Running;
+        bool Started;
+    };
+    const TFileVersion v1200{0x00010002, 0}, v1201{0x00010002, 1}, v1202{0x00010002, 2}, v1100{0x00010001, 0},
+        v1205{0x00010002, 5};
+    const TCase cases[] = {
+        {"the advertised version", v1201, "1.2.0.1", v1200, true},
+        {"the advertised version, spelt otherwise", v1201, " 1.2.0.01", v1200, true},
+        {"the running version again", v1200, "1.2.0.1", v1200, false},
+        {"an older version", v1100, "1.2.0.1", v1200, false},
+        {"older than the running one", v1202, "1.3.0.0", v1205, false},
+        {"newer than advertised", v1202, "1.2.0.1", v1200, false},
+        {"no version of its own", std::nullopt, "1.2.0.1", v1200, false},
+    };
+    for (const auto& c : cases) {
+        Events.Log.clear();
+        Files.Files.clear();
+        Processes.Started.clear();
+        Signatures.Embedded = c.Embedded;
+        CommandLine.Version = c.Running;
+        Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=" + c.Advertised + "\n");
+        Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+        const TUpdateOutcome outcome = CheckForUpdate(Ports, Hooks, Settings);
+        EXPECT_EQ(outcome, c.Started ? TUpdateOutcome::UpdateStarted : TUpdateOutcome::Failed) << c.What;
+        EXPECT_EQ(Processes.Started.size(), c.Started ? 1u : 0u) << c.What;
+        EXPECT_EQ(Files.FileExists(Exe + L"_update.exe"), c.Started) << c.What;
+        EXPECT_EQ(Files.Files.size(), c.Started ? 1u : 0u) << c.What << ": a refused download leaves nothing";
+        EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), L"terminate"), c.Started ? 1 : 0) << c.What;
+        if (!c.Started) {
+            // As after a bad signature: checked, let go, and nothing shown after the notice.
+            ASSERT_GE(Events.Log.size(), 2u) << c.What;
+            EXPECT_EQ(Events.Log[Events.Log.size() - 2], L"verify vk.exe_update.exe.~1.download sig 0") << c.What;
+            EXPECT_EQ(Events.Log.back(), L"unlock") << c.What;
+        }
+    }
 }
 
 TEST_F(TUpdateFixture, ACheckedDownloadThatCannotBeNamedIsAbandoned)
@@ -470,7 +520,7 @@ TEST_F(TUpdateFixture, DownloadsLeftByEndedRunsAreRemovedAtTheNextStart)
     const TCase cases[] = {
         {L"vk.exe_update.exe.~77.download", false},
         {L"vk.exe_update.exe.~77.download.~77.3.12345", false},   // its writer's temporary
-        {L"vk.exe_update.exe.~x", false},
+        {L"vk.exe_update.exe.~x", true},   // not a name a download is written under
         {L"vk.exe_update.exe.~88.download", true},
         {L"vk.exe_update.exe.~88.download.~88.0.99", true},
         {L"vk.exe", true},

@@ -22,11 +22,16 @@ stdin closes (or it is killed). Every answer is fixed by the path:
   /headers           the request's Accept and User-Agent, one per line
   /count/<name>      counts the requests sent straight to it (not through it
                      as a proxy); "/count/seen" answers the count so far
-  /exe/<name>        a program body; /exe/<name>.sig its detached Ed25519
-                     signature ("bad" gets a wrong one, "nosig" none)
+  /exe/<name>        a program body carrying the version record of 1.2.0.1;
+                     /exe/<name>.sig its detached Ed25519 signature ("bad"
+                     gets a wrong one, "nosig" none)
+  /served/<name>     the file <name> of the folder named by ZV_UPDATE_SERVED
+                     (real programs of the test); /served/<name>.sig its
+                     signature
   http://<host>/...  a request sent to it as a proxy: "proxied <address>"
 """
 import http.server
+import os
 import socketserver
 import sys
 import threading
@@ -35,7 +40,9 @@ import time
 import nacl.signing
 
 KEY = nacl.signing.SigningKey.generate()
-PROGRAM = b"MZ update test program " + bytes(range(256)) * 64
+# The version record a Linux build embeds in its program (platform/gtk/VersionRecord.h).
+PROGRAM = b"MZ update test program " + b"\x7fZV-FILE-VERSION:1.2.0.1\0" + bytes(range(256)) * 64
+SERVED = os.environ.get("ZV_UPDATE_SERVED", "")
 DIRECT_REQUESTS = [0]   # requests to /count/... that came straight to this server
 
 
@@ -150,6 +157,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/headers":
             body = "%s\n%s\n" % (self.headers.get("Accept"), self.headers.get("User-Agent"))
             self.send(200, body.encode())
+        elif path.startswith("/served/") and SERVED:
+            name = path[len("/served/"):]
+            file = os.path.join(SERVED, name[:-4] if name.endswith(".sig") else name)
+            if "/" in name or not os.path.isfile(file):
+                self.send(404)
+                return
+            with open(file, "rb") as f:
+                body = f.read()
+            self.send(200, KEY.sign(body).signature if name.endswith(".sig") else body)
         elif path.startswith("/exe/"):
             name = path[len("/exe/"):]
             if name.endswith(".sig"):

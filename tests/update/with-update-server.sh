@@ -4,7 +4,8 @@
 # throw-away certificates: A and B of two publishers, and N with A's subject
 # name but a key of its own (a new certificate in a known publisher's name):
 #   ZV_UPDATE_SERVER="<port> <public key hex>"
-#   ZV_SIGNED_A, ZV_SIGNED_B, ZV_SIGNED_N   signed copies of the program given as $1
+#   ZV_SIGNED_A, ZV_SIGNED_B, ZV_SIGNED_N   signed copies of the program given as $1,
+#                                           also served as /served/signedA.exe and so on
 #   ZV_ROOT_A, ZV_ROOT_B, ZV_ROOT_N         their certificates (DER)
 #   ZV_THUMB_A, ZV_THUMB_B, ZV_THUMB_N      their SHA-256 thumbprints as openssl prints them
 # usage: with-update-server.sh <program to sign> <command> [args...]
@@ -14,6 +15,7 @@ program=$1; shift
 work=$(mktemp -d)
 trap 'exec 8>&-; wait 2>/dev/null; rm -rf "$work"' EXIT
 mkfifo "$work/in"
+export ZV_UPDATE_SERVED=$work   # the signed copies are served as /served/signed<who>.exe
 /usr/bin/python3 "$here/update_server.py" <"$work/in" >"$work/out" &
 exec 8>"$work/in"
 for _ in $(seq 100); do [ -s "$work/out" ] && break; sleep 0.1; done

@@ -84,7 +84,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
     return true;
 }
 
-TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKey)
+TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKeyOrAnOlderProgram)
 {
     const char* server = std::getenv("ZV_RELEASE_SERVER");
     const char* roots = std::getenv("ZV_RELEASE_ROOTS");
@@ -107,8 +107,10 @@ TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKey)
     }
     const std::wstring host = std::wstring(L"http://") + BuildConfig::DownloadHost;
 
+    // "rollback": the previous program, signed with the pinned certificate,
+    // served as the new version.
     struct TCase { const wchar_t* Release; bool Taken; };
-    for (const TCase c : {TCase{L"good", true}, TCase{L"other", false}}) {
+    for (const TCase c : {TCase{L"good", true}, TCase{L"other", false}, TCase{L"rollback", false}}) {
         const std::wstring dir = base.Folders->TempDir() + L"zv-release-" + c.Release + L"\\";
         base.Files->MakeDirectory(dir);
         const std::wstring exe = dir + L"vk.exe";

@@ -23,6 +23,7 @@
 #include "platform/IHttpClient.h"
 #include "platform/IKnownFolders.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/PeVersion.h"
 #include "platform/win32/TrustedRoot.h"
 #include "platform/win32/WinTrustVerifier.h"
 #include "WindowTestSupport.h"
@@ -298,6 +299,92 @@ TEST_F(TWinUpdate, TheProgressWindowFollowsTheDownloadAndItsCancelEndsIt)
     EXPECT_EQ(FindWindowW(L"TZvProgress", nullptr), nullptr) << "the window is gone";
     EXPECT_TRUE(processes.Started.empty());
     EXPECT_TRUE(Ports.Files->List(Dir, L"vk.exe*").empty());
+}
+
+// The version a verified program carries is read from the held file's own
+// bytes; the update check starts a signed program only when that version is
+// the advertised one, above the running one: the same signed program served
+// under a newer version's name is refused.
+TEST_F(TWinUpdate, TheVerifiedProgramsOwnVersionDecides)
+{
+    TSignedFiles files = LoadSignedFiles(*this);
+    const char* server = std::getenv("ZV_UPDATE_SERVER");
+    if (!files.Ready || server == nullptr)
+        GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
+    int port = 0;
+    std::istringstream(server) >> port;
+    auto url = [port](const std::string& path) {
+        return L"http://127.0.0.1:" + std::to_wstring(port) + FromUtf8(path);
+    };
+    // The system's own reading of the signed program's version.
+    const std::wstring& signedA = files.Files["A"];
+    DWORD ignored = 0;
+    std::vector<std::uint8_t> info(::GetFileVersionInfoSizeW(signedA.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(::GetFileVersionInfoW(signedA.c_str(), 0, static_cast<DWORD>(info.size()), info.data()) &&
+                ::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed != nullptr);
+    const TFileVersion own{fixed->dwFileVersionMS, fixed->dwFileVersionLS};
+
+    TWinTrustSignatures verifier(files.Thumbprints["A"]);
+    {
+        const auto verified = verifier.OpenVerified(signedA, {});
+        ASSERT_NE(verified, nullptr);
+        EXPECT_EQ(verified->FileVersion(), own);
+    }
+    auto text = [](const TFileVersion& v) {
+        return std::to_string(v.Ms >> 16) + "." + std::to_string(v.Ms & 0xFFFF) + "." + std::to_string(v.Ls >> 16) +
+               "." + std::to_string(v.Ls & 0xFFFF);
+    };
+    const TFileVersion below{0, 0}, above{own.Ms, own.Ls + 1};
+    struct TCase {
+        const char* What;
+        TFileVersion Running;
+        TFileVersion Advertised;
+        bool Started;
+    };
+    const TCase cases[] = {
+        {"the program's own version, above the running one", below, own, true},
+        {"the same program under a newer version's name", own, above, false},
+        {"an older program under a newer version's name", above, TFileVersion{above.Ms, above.Ls + 1}, false},
+    };
+    for (const auto& c : cases) {
+        TUpdateEvents events;
+        TRecordingDispatcher dispatcher(events);
+        TRecordingProcesses processes(events);
+        TRecordingDialogs dialogs(events);
+        TRecordingApplication application(events);
+        TSettableCommandLine commandLine;
+        commandLine.Path = Dir + L"vk.exe";
+        commandLine.Version = c.Running;
+        TPorts ports = Ports;
+        ports.Dispatcher = &dispatcher;
+        ports.Processes = &processes;
+        ports.Dialogs = &dialogs;
+        ports.Application = &application;
+        ports.CommandLine = &commandLine;
+        ports.Signatures = &verifier;
+        TUpdateSettings settings;
+        settings.VersionUrl = url("/doc/" + text(c.Advertised));
+        settings.ExecutableUrl = url("/served/signedA.exe");
+
+        const TUpdateOutcome outcome = CheckForUpdate(ports, TUpdateHooks{}, settings);
+        EXPECT_EQ(outcome, c.Started ? TUpdateOutcome::UpdateStarted : TUpdateOutcome::Failed) << c.What;
+        EXPECT_EQ(processes.Started.size(), c.Started ? 1u : 0u) << c.What;
+        EXPECT_EQ(Ports.Files->List(Dir, L"vk.exe*").size(), c.Started ? 1u : 0u)
+            << c.What << ": a refused download leaves nothing";
+        Ports.Files->RemoveFile(Dir + L"vk.exe_update.exe");
+    }
+
+    // Bytes that are no program, or a program cut short, carry no version.
+    const auto bytes = Ports.Files->ReadAll(signedA);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(PeFileVersion(*bytes), own);
+    EXPECT_EQ(PeFileVersion(std::span(bytes->data(), 1024)), std::nullopt);
+    const std::string text_ = "MZ not a program";
+    EXPECT_EQ(PeFileVersion(std::span(reinterpret_cast<const std::uint8_t*>(text_.data()), text_.size())),
+              std::nullopt);
 }
 
 } // namespace

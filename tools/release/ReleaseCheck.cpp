@@ -13,6 +13,7 @@
 #include "platform/IKnownFolders.h"
 #include "platform/IProfile.h"
 #include "platform/ISignatureVerifier.h"
+#include "update/UpdateVerdict.h"
 #include "update/uUpdate.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::optional<std::wstring> FileOfAddress(const std::wstring& folder, const std:
     return IncludeTrailingDelimiter(folder) + file;
 }
 
-int Verify(const TPorts& ports, const std::wstring& folder, const std::wstring& version)
+int Verify(const TPorts& ports, const std::wstring& folder, const std::wstring& version, const std::wstring& previous)
 {
     // The version document, read the way the version check reads its copy.
     const auto document = FileOfAddress(folder, VersionIniUrl);
@@ -82,15 +83,17 @@ int Verify(const TPorts& ports, const std::wstring& folder, const std::wstring& 
                               std::to_wstring(std::random_device()()) + L".download";
     if (!ports.Files->WriteExecutable(copy, *bytes))
         return Refuse(L"cannot write " + copy);
-    bool accepted = false;
+    // Decided as a launcher of the previous version decides on its download.
+    std::wstring refusal;
     {
-        std::unique_ptr<IVerifiedFile> verified = ports.Signatures->OpenVerified(copy, signature);
-        accepted = verified != nullptr;
+        const TCheckedUpdate checked = CheckUpdateFile(*ports.Signatures, copy, signature, version, previous);
+        refusal = UpdateVerdictText(checked, version, previous);
     }
     ports.Files->RemoveFile(copy);
-    if (!accepted)
-        return Refuse(L"the update program is not signed by a publisher this build accepts");
-    Say(stdout, L"ok: " + VersionIniUrl + L" names " + version + L", " + UpdateExeUrl + L" passes the verifier");
+    if (!refusal.empty())
+        return Refuse(refusal);
+    Say(stdout, L"ok: " + VersionIniUrl + L" names " + version + L", " + UpdateExeUrl +
+                    L" passes the verifier and carries that version");
     return 0;
 }
 
@@ -112,8 +115,8 @@ int RunReleaseCheck(const TPorts& ports, const std::vector<std::wstring>& argume
         Say(stdout, L"signature " + ports.Signatures->DetachedSignatureUrl(UpdateExeUrl));
         return 0;
     }
-    if (command == L"verify" && arguments.size() == 3)
-        return Verify(ports, arguments[1], arguments[2]);
-    Say(stderr, L"usage: zv_release_check newer OLD NEW | addresses | verify FOLDER VERSION");
+    if (command == L"verify" && (arguments.size() == 3 || arguments.size() == 4))
+        return Verify(ports, arguments[1], arguments[2], arguments.size() == 4 ? arguments[3] : L"0.0.0.0");
+    Say(stderr, L"usage: zv_release_check newer OLD NEW | addresses | verify FOLDER VERSION [PREVIOUS]");
     return 2;
 }

@@ -12,7 +12,10 @@
 //   newer OLD NEW            exit 0 when a launcher of version OLD takes NEW as newer, 1 when not
 //   addresses                the addresses this build fetches: "version URL", "update URL",
 //                            "signature URL" (empty when the signature is inside the file)
-//   verify FOLDER VERSION    FOLDER holds host/path for each address; the version document
-//                            names VERSION and the update passes this build's verifier
+//   verify FOLDER VERSION [PREVIOUS]
+//                            FOLDER holds host/path for each address; the version document
+//                            names VERSION, and a launcher of version PREVIOUS (0.0.0.0 when
+//                            not given) takes the update: it passes this build's verifier
+//                            and carries VERSION itself
 // Returns the exit code; explains a refusal on standard error.
 int RunReleaseCheck(const TPorts& ports, const std::vector<std::wstring>& arguments);
