@@ -122,7 +122,7 @@ private:
 // A foreign frame (another origin) of the login page opens windows as soon as
 // it loads, in every way a script can without the user: nothing reaches the
 // desktop and the page stays. A link the user clicks still opens outside.
-TEST(HostilePages, AForeignFrameOpensNothingWithoutAClickAndAClickStillOpens)
+TEST(WebKitHostilePages, AForeignFrameOpensNothingWithoutAClickAndAClickStillOpens)
 {
     ZV_NEED_DISPLAY();
     std::filesystem::create_directories(PageFolder());
@@ -173,7 +173,7 @@ width:120px;height:40px;display:block;background:#345">pay</a>
 // thousands of times, from before the page has painted on: the sign stays
 // until our own report of the paint, and not one of their requests reaches
 // the launcher's process (the engine's rules stop them in the page's).
-TEST(HostilePages, FloodsOfFirstPaintReportsNeitherEndTheSignNorReachTheLauncher)
+TEST(WebKitHostilePages, FloodsOfFirstPaintReportsNeitherEndTheSignNorReachTheLauncher)
 {
     ZV_NEED_DISPLAY();
     std::filesystem::create_directories(PageFolder());
