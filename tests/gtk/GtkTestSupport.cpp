@@ -1,5 +1,9 @@
 #include "GtkTestSupport.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -14,7 +18,7 @@ std::unique_ptr<IPlatform>& Platform()
     static std::unique_ptr<IPlatform> platform;
     return platform;
 }
-}
+} // namespace
 
 const TPorts* GtkTestPorts()
 {
@@ -88,4 +92,22 @@ TLocalHttpServer::~TLocalHttpServer()
         return;
     kill(FPid, SIGTERM);
     waitpid(FPid, nullptr, 0);
+}
+
+TSilentServer::TSilentServer() : FSocket(socket(AF_INET, SOCK_STREAM, 0))
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(FSocket, 8) != 0 || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    FPort = ntohs(address.sin_port);
+}
+
+TSilentServer::~TSilentServer()
+{
+    if (FSocket >= 0)
+        close(FSocket);
 }

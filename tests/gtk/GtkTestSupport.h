@@ -17,9 +17,10 @@ const TPorts* GtkTestPorts();
 // Runs an xdotool command line (arguments separated by spaces) and waits for it.
 void XDoTool(const std::string& arguments);
 
-#define ZV_NEED_DISPLAY()                                                  \
-    const TPorts* ports = GtkTestPorts();                                  \
-    if (!ports) GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)"
+#define ZV_NEED_DISPLAY()                                                                                              \
+    const TPorts* ports = GtkTestPorts();                                                                              \
+    if (!ports)                                                                                                        \
+    GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)"
 
 // A static file server for a folder on the loopback interface (python3 -m
 // http.server), so pages have an http:// origin; stopped when destroyed.
@@ -29,9 +30,24 @@ public:
     ~TLocalHttpServer();
     TLocalHttpServer(const TLocalHttpServer&) = delete;
     TLocalHttpServer& operator=(const TLocalHttpServer&) = delete;
-    int Port() const { return FPort; }   // 0 when it did not start
+    int Port() const { return FPort; } // 0 when it did not start
 
 private:
     int FPid = -1;
+    int FPort = 0;
+};
+
+// A loopback port that takes connections and never answers: a resource from
+// it holds its page's load event for as long as the test runs.
+class TSilentServer {
+public:
+    TSilentServer();
+    ~TSilentServer();
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+    int Port() const { return FPort; } // 0 when it could not listen
+
+private:
+    int FSocket;
     int FPort = 0;
 };

@@ -91,34 +91,6 @@ bool SignShown(const IBrowser& browser)
     return shown;
 }
 
-// A loopback port that takes connections and never answers.
-class TSilentPort {
-public:
-    TSilentPort() : FSocket(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(FSocket, 8) != 0 || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        FPort = ntohs(address.sin_port);
-    }
-    ~TSilentPort()
-    {
-        if (FSocket >= 0)
-            close(FSocket);
-    }
-    TSilentPort(const TSilentPort&) = delete;
-    TSilentPort& operator=(const TSilentPort&) = delete;
-    int Port() const { return FPort; }
-
-private:
-    int FSocket;
-    int FPort = 0;
-};
-
 // A foreign frame (another origin) of the login page opens windows as soon as
 // it loads, in every way a script can without the user: nothing reaches the
 // desktop and the page stays. A link the user clicks still opens outside.
@@ -178,7 +150,7 @@ TEST(WebKitHostilePages, FloodsOfFirstPaintReportsNeitherEndTheSignNorReachTheLa
     ZV_NEED_DISPLAY();
     std::filesystem::create_directories(PageFolder());
     TLocalHttpServer server(PageFolder());
-    TSilentPort silent;
+    TSilentServer silent;
     ASSERT_NE(server.Port(), 0);
     ASSERT_NE(silent.Port(), 0);
     const std::string own = "http://127.0.0.1:" + std::to_string(server.Port());

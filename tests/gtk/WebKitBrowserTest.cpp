@@ -202,35 +202,6 @@ TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
     EXPECT_FALSE(browser.IsDescendant(browser.Handle())) << "the browser's own window is no descendant";
 }
 
-// A loopback port that takes connections and never answers: a resource from
-// it holds its page's load event for as long as the test runs.
-class TSilentServer {
-public:
-    TSilentServer() : FSocket(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(FSocket, 8) != 0 || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        FPort = ntohs(address.sin_port);
-    }
-    ~TSilentServer()
-    {
-        if (FSocket >= 0)
-            close(FSocket);
-    }
-    TSilentServer(const TSilentServer&) = delete;
-    TSilentServer& operator=(const TSilentServer&) = delete;
-    int Port() const { return FPort; }
-
-private:
-    int FSocket;
-    int FPort = 0;
-};
-
 // Whether the loading sign is over the view (the overlay's one drawn child).
 bool SignShown(const IBrowser& browser)
 {
