@@ -6,7 +6,11 @@
 namespace {
 
 constexpr std::uint32_t ResourceTypeVersion = 16; // RT_VERSION
-constexpr std::uint32_t FixedInfoSignature = 0xFEEF04BD;
+// VS_FIXEDFILEINFO's signature 0xFEEF04BD, as its two 16-bit halves: tools
+// that find a program's version by the first run of the signature's four bytes
+// must meet the version resource's, not a constant of this code.
+constexpr std::uint32_t FixedInfoSignatureLow = 0x04BD;
+constexpr std::uint32_t FixedInfoSignatureHigh = 0xFEEF;
 constexpr std::size_t FixedInfoSize = 52; // sizeof(VS_FIXEDFILEINFO)
 constexpr std::uint32_t SubdirectoryBit = 0x80000000;
 
@@ -164,9 +168,9 @@ private:
         for (std::size_t i = 0; i <= key.size(); ++i)
             if (FImage.U16(at + 6 + 2 * i) != (i < key.size() ? std::uint32_t{key[i]} : 0u))
                 return std::nullopt;
-        const auto signature = FImage.U32(at + fixed), ms = FImage.U32(at + fixed + 8),
-                   ls = FImage.U32(at + fixed + 12);
-        if (signature != FixedInfoSignature || !ms || !ls)
+        const auto low = FImage.U16(at + fixed), high = FImage.U16(at + fixed + 2);
+        const auto ms = FImage.U32(at + fixed + 8), ls = FImage.U32(at + fixed + 12);
+        if (low != FixedInfoSignatureLow || high != FixedInfoSignatureHigh || !ms || !ls)
             return std::nullopt;
         return TFileVersion{*ms, *ls};
     }
