@@ -109,7 +109,10 @@ void RefreshProgramCopy(const TPorts& ports, const std::wstring& folder)
                             ports.Files->OwnerOf(target) != TFileOwner::System;
     if (!othersCopy && !ports.Files->IsSameFile(running, target)) {
         ports.Files->RemoveOrphanedTemporaries(target);
-        ports.Files->CopyFileTo(running, target, false);
+        // The copy must not carry the download's mark along: every start
+        // from a shortcut would meet the system's warning about it.
+        if (ports.Files->CopyFileTo(running, target, false))
+            ports.Files->RemoveDownloadMark(target);
     }
 }
 
