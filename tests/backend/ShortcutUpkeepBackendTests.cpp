@@ -42,10 +42,13 @@ TEST(ShortcutUpkeep, ASecondStartLeavesEveryShortcutFileAsItWas)
     // An old time stamp, so that any rewrite shows whatever the clock's grain.
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     std::vector<std::optional<std::vector<std::uint8_t>>> before;
+    std::vector<fs::file_time_type> stamps;
     for (const auto& file : ShortcutFiles(box)) {
         SCOPED_TRACE(ToUtf8(file));
         ASSERT_TRUE(box.Exists(file));
         fs::last_write_time(NativePath(file), old);
+        // As the file system keeps it (Windows in steps of 100 ns).
+        stamps.push_back(fs::last_write_time(NativePath(file)));
         before.push_back(box.Content(file));
     }
 
@@ -55,7 +58,7 @@ TEST(ShortcutUpkeep, ASecondStartLeavesEveryShortcutFileAsItWas)
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(ToUtf8(files[i]));
         EXPECT_EQ(box.Content(files[i]), before[i]);
-        EXPECT_TRUE(fs::last_write_time(NativePath(files[i])) == old) << "rewritten";
+        EXPECT_TRUE(fs::last_write_time(NativePath(files[i])) == stamps[i]) << "rewritten";
     }
 }
 
