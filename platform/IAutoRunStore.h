@@ -17,4 +17,12 @@ public:
     virtual void WriteValue(const std::wstring& name, const std::wstring& commandLine) = 0;
     virtual bool DeleteValue(const std::wstring& name) = 0;
     virtual std::wstring ReadValue(const std::wstring& name) const = 0;
+    // Whether the user switched the named entry off in the system's own list
+    // of log-on programs (Windows: Task Manager's Startup page, kept beside
+    // the Run key; Linux: Hidden or X-GNOME-Autostart-enabled=false in the
+    // entry). The value itself stays; it just does not run.
+    virtual bool IsSwitchedOffByUser(const std::wstring& name) const = 0;
+    // Undoes that switch, so that the entry runs at the next log-on; false
+    // when it cannot be undone.
+    virtual bool SwitchOnForUser(const std::wstring& name) = 0;
 };

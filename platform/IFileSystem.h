@@ -67,4 +67,9 @@ public:
     // writes bytes to it. Its path, or empty when it could not be written.
     virtual std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem,
                                       const std::wstring& extension, const std::vector<std::uint8_t>& bytes) = 0;
+    // Removes the mark a browser gives a downloaded file (Windows: the
+    // Zone.Identifier stream, which a copy carries along and which makes the
+    // system warn before every start). True when the file carries no mark
+    // afterwards; Linux files carry none that matters.
+    virtual bool RemoveDownloadMark(const std::wstring& path) = 0;
 };

@@ -14,7 +14,7 @@ struct TProcessEntry {
 
 enum TStartFlags : unsigned {
     StartNormal = 0,
-    StartHidden = 1,            // Windows: SW_HIDE; Linux: standard streams on /dev/null
+    StartHidden = 1,            // Windows: SW_HIDE, no console; Linux: standard streams on /dev/null
     StartIdlePriority = 2,      // Windows: IDLE_PRIORITY_CLASS; Linux: nice 19
     StartNewProcessGroup = 4,   // Windows: CREATE_NEW_PROCESS_GROUP; Linux: own session
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "common/AsciiCase.h"
 #include "common/CommandLine.h"
 #include "common/DataFolderChoice.h"
 #include "common/Paths.h"
@@ -10,6 +11,7 @@
 #include "common/uPublicUnit.h"
 #include "platform/ICommandLine.h"
 #include "platform/IFileSystem.h"
+#include "platform/BackendFacts.h"
 #include "platform/IResources.h"
 #include "platform/IShortcuts.h"
 
@@ -25,6 +27,26 @@ std::wstring ShortcutIconFor(const std::wstring& target)
     return ExtractFilePath(target) + InstalledIconName;
 }
 
+namespace {
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return BackendFacts.NamesIgnoreCase ? AsciiSameText(a, b) : a == b;
+}
+
+// Whether the file already says everything the install sets in it.
+bool SaysTheSame(const TShortcut& stored, const TShortcut& wanted)
+{
+    return !stored.Target.empty() && SamePath(stored.Target, wanted.Target) && stored.Arguments == wanted.Arguments &&
+           SamePath(stored.WorkingFolder, wanted.WorkingFolder) && stored.Description == wanted.Description &&
+           SamePath(stored.IconPath, wanted.IconPath) && stored.IconIndex == wanted.IconIndex;
+}
+
+} // namespace
+
+// A shortcut that already says the same is not written again: every rewrite
+// of a desktop file may raise a folder-protection notice or leave a sync
+// service's conflict copy.
 void CreateShortcut(const TPorts& ports, const std::wstring& target, const std::wstring& shortcutFile,
                     const std::wstring& arguments)
 {
@@ -35,6 +57,8 @@ void CreateShortcut(const TPorts& ports, const std::wstring& target, const std::
     shortcut.IconPath = ShortcutIconFor(target);
     shortcut.IconIndex = 0;
     shortcut.Arguments = arguments;
+    if (SaysTheSame(ports.Shortcuts->Read(shortcutFile), shortcut))
+        return;
     ports.Shortcuts->Write(shortcutFile, shortcut);
 }
 
@@ -85,7 +109,10 @@ void RefreshProgramCopy(const TPorts& ports, const std::wstring& folder)
                             ports.Files->OwnerOf(target) != TFileOwner::System;
     if (!othersCopy && !ports.Files->IsSameFile(running, target)) {
         ports.Files->RemoveOrphanedTemporaries(target);
-        ports.Files->CopyFileTo(running, target, false);
+        // The copy must not carry the download's mark along: every start
+        // from a shortcut would meet the system's warning about it.
+        if (ports.Files->CopyFileTo(running, target, false))
+            ports.Files->RemoveDownloadMark(target);
     }
 }
 

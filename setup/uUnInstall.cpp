@@ -185,9 +185,14 @@ void TerminateOtherInstance(const TPorts& ports, const std::vector<std::wstring>
         ports.Processes->Terminate(*id, 0);
 }
 
+// The target path stored in the shortcut, read without resolving: resolving
+// searches the disk and the network for a broken link's target and opens the
+// target (which downloads a file kept only in the cloud), for every shortcut on
+// the desktop and in the start menu. Which program a link starts is decided by
+// the path it holds; a link whose stored target is gone stays.
 std::wstring ResolveShortcutTarget(const TPorts& ports, const std::wstring& shortcutFile)
 {
-    return ports.Shortcuts->Resolve(shortcutFile);
+    return ports.Shortcuts->Read(shortcutFile).Target;
 }
 
 void UnpinFromTaskbar(const TPorts& ports, const std::wstring& shortcutFile)

@@ -53,6 +53,8 @@ std::vector<std::wstring> ProgramImagePaths(const TPorts& ports);
 std::optional<std::uint32_t> FindOtherInstance(const TPorts& ports, const std::vector<std::wstring>& images);
 void TerminateOtherInstance(const TPorts& ports, const std::vector<std::wstring>& images);
 
+// The target path the shortcut holds, without resolving it; empty when the
+// file cannot be read.
 std::wstring ResolveShortcutTarget(const TPorts& ports, const std::wstring& shortcutFile);
 // Desktop (and start-menu) shortcuts are removed only when their target is
 // a copy of ProgramCopyPaths.

@@ -25,6 +25,8 @@ public:
     // The owner's user id: this process's effective one, root's, or another.
     TFileOwner OwnerOf(const std::wstring& path) const override;
     bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override;
+    // Nothing to do: no mark on a Linux file keeps a program from starting.
+    bool RemoveDownloadMark(const std::wstring&) override { return true; }
     // O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600, a random part from getrandom.
     std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& extension,
                               const std::vector<std::uint8_t>& bytes) override;

@@ -145,3 +145,30 @@ std::wstring TXdgAutoRunStore::ReadValue(const std::wstring& name) const
     const auto exec = TIniDocument(*content).Find("Desktop Entry", "Exec");
     return exec ? FromUtf8(FromExec(*exec)) : std::wstring();
 }
+
+bool TXdgAutoRunStore::IsSwitchedOffByUser(const std::wstring& name) const
+{
+    const std::string path = EntryPath(name);
+    if (path.empty())
+        return false;
+    const auto content = ReadWholeFile(path);
+    if (!content)
+        return false;
+    const TIniDocument entry(*content);
+    const auto hidden = entry.Find("Desktop Entry", "Hidden");
+    const auto enabled = entry.Find("Desktop Entry", "X-GNOME-Autostart-enabled");
+    return (hidden && *hidden == "true") || (enabled && *enabled == "false");
+}
+
+bool TXdgAutoRunStore::SwitchOnForUser(const std::wstring& name)
+{
+    const std::wstring commandLine = ReadValue(name);
+    if (commandLine.empty())
+        return false;
+    try {
+        WriteValue(name, commandLine);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}

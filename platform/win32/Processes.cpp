@@ -9,18 +9,14 @@ namespace {
 
 std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsigned flags)
 {
+    const TLaunchOptions options = LaunchOptionsFor(flags);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (flags & StartHidden) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_HIDE;
-    }
-    DWORD creation = (flags & StartIdlePriority) ? IDLE_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS;
-    if (flags & StartNewProcessGroup)
-        creation |= CREATE_NEW_PROCESS_GROUP;
+    startup.dwFlags = options.StartupFlags;
+    startup.wShowWindow = options.ShowWindow;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, options.CreationFlags, nullptr,
+                        nullptr, &startup, &info))
         return 0;
     const TKernelHandle thread(info.hThread);
     const TKernelHandle process(info.hProcess);
@@ -43,6 +39,23 @@ std::wstring ImagePath(DWORD id)
 }
 
 } // namespace
+
+TLaunchOptions LaunchOptionsFor(unsigned flags)
+{
+    TLaunchOptions options;
+    options.CreationFlags = (flags & StartIdlePriority) ? IDLE_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS;
+    if (flags & StartNewProcessGroup)
+        options.CreationFlags |= CREATE_NEW_PROCESS_GROUP;
+    if (flags & StartHidden) {
+        // A hidden window is not enough for a console program: where the
+        // default terminal is a terminal application, the console is its
+        // window and SW_HIDE does not reach it. No console is made at all.
+        options.CreationFlags |= CREATE_NO_WINDOW;
+        options.StartupFlags = STARTF_USESHOWWINDOW;
+        options.ShowWindow = SW_HIDE;
+    }
+    return options;
+}
 
 std::wstring QuoteWinArgument(const std::wstring& argument)
 {

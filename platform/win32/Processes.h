@@ -1,6 +1,8 @@
 // Processes through Toolhelp32 snapshots, OpenProcess/TerminateProcess and CreateProcessW.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/IProcesses.h"
 
 class TWinProcesses final : public IProcesses {
@@ -16,3 +18,12 @@ public:
 // One argument quoted so that the C runtime's command-line splitting gives it
 // back unchanged.
 std::wstring QuoteWinArgument(const std::wstring& argument);
+
+// What CreateProcessW is given for a start's flags: the creation flags and
+// the STARTUPINFO's dwFlags and wShowWindow.
+struct TLaunchOptions {
+    std::uint32_t CreationFlags = 0;
+    std::uint32_t StartupFlags = 0;
+    std::uint16_t ShowWindow = 0;
+};
+TLaunchOptions LaunchOptionsFor(unsigned flags);

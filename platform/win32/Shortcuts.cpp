@@ -80,7 +80,10 @@ std::wstring TWinShortcuts::Resolve(const std::wstring& shortcutFile)
 {
     const TComApartment com;
     TLinkObject link = LoadLink(shortcutFile);
-    if (!link.Link || FAILED(link.Link->Resolve(nullptr, SLR_NO_UI)))
+    // No search for a moved target, no link tracking and no update of the
+    // link file: a broken link answers at once instead of after seconds.
+    const DWORD flags = SLR_NO_UI | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK;
+    if (!link.Link || FAILED(link.Link->Resolve(nullptr, flags)))
         return {};
     return TargetPath(link.Link.Get());
 }

@@ -292,3 +292,16 @@ bool TWin32FileSystem::WriteAll(const std::wstring& path, const std::vector<std:
         ::DeleteFileW(temp.c_str());
     return ok;
 }
+
+bool TWin32FileSystem::RemoveDownloadMark(const std::wstring& path)
+{
+    if (::DeleteFileW(DownloadMarkStream(path).c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::wstring DownloadMarkStream(const std::wstring& path)
+{
+    return path + L":Zone.Identifier";
+}

@@ -33,6 +33,8 @@ public:
     // The owner in the file's security descriptor (FileOwnerOf).
     TFileOwner OwnerOf(const std::wstring& path) const override;
     bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override;
+    // DeleteFileW on path + ":Zone.Identifier".
+    bool RemoveDownloadMark(const std::wstring& path) override;
     // CREATE_NEW under a name of the process id, the performance counter and a serial.
     std::wstring WriteNewFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& extension,
                               const std::vector<std::uint8_t>& bytes) override;
@@ -43,3 +45,6 @@ public:
 std::wstring TemporaryNameFor(const std::wstring& path);
 // Whether a process of this id runs (also one this user may not open).
 bool ProcessRuns(std::uint32_t id);
+
+// The alternate data stream in which a browser marks a download's origin.
+std::wstring DownloadMarkStream(const std::wstring& path);

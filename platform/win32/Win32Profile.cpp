@@ -111,6 +111,8 @@ bool TWin32Profile::WriteString(const std::wstring& file, const std::wstring& se
 namespace {
 
 constexpr const wchar_t* RunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* ApprovedKeyPath =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
 } // namespace
 
@@ -157,4 +159,27 @@ std::wstring TWin32AutoRunStore::ReadValue(const std::wstring& name) const
         ERROR_SUCCESS)
         return {};
     return std::wstring(buffer.data());
+}
+
+bool TWin32AutoRunStore::IsSwitchedOffByUser(const std::wstring& name) const
+{
+    const TRegKey key = OpenRegKey(HKEY_CURRENT_USER, ApprovedKeyPath, KEY_READ);
+    if (!key)
+        return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_BINARY || size == 0)
+        return false;
+    std::vector<BYTE> state(size);
+    return ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, state.data(), &size) == ERROR_SUCCESS &&
+           size > 0 && (state[0] & 1) != 0;
+}
+
+bool TWin32AutoRunStore::SwitchOnForUser(const std::wstring& name)
+{
+    // What Task Manager writes when the user switches an entry on.
+    const BYTE enabled[12] = {0x02};
+    const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, ApprovedKeyPath, KEY_SET_VALUE);
+    return key && ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_BINARY, enabled, sizeof(enabled)) == ERROR_SUCCESS;
 }

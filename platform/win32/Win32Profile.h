@@ -37,4 +37,9 @@ public:
     void WriteValue(const std::wstring& name, const std::wstring& commandLine) override;
     bool DeleteValue(const std::wstring& name) override;
     std::wstring ReadValue(const std::wstring& name) const override;
+    // HKEY_CURRENT_USER\...\Explorer\StartupApproved\Run: a binary value named
+    // like the Run value, whose first byte is even when the entry is on
+    // (0x02, 0x06) and odd when the user switched it off (0x03, 0x07).
+    bool IsSwitchedOffByUser(const std::wstring& name) const override;
+    bool SwitchOnForUser(const std::wstring& name) override;
 };

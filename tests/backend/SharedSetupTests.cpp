@@ -52,6 +52,7 @@ public:
     }
     bool IsSameFile(const std::wstring& a, const std::wstring& b) const override { return FReal.IsSameFile(a, b); }
     void RemoveOrphanedTemporaries(const std::wstring& path) override { FReal.RemoveOrphanedTemporaries(path); }
+    bool RemoveDownloadMark(const std::wstring& path) override { return FReal.RemoveDownloadMark(path); }
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override
     {
         return FReal.WriteAll(path, bytes);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@ public:
     std::map<std::wstring, std::wstring> Values;
     bool CanOpen = true;
     bool WriteFails = false;
+    std::set<std::wstring> SwitchedOff;  // by the user, in the system's list of log-on programs
 
     bool Open() override { return CanOpen; }
     bool ValueExists(const std::wstring& name) const override { return CanOpen && Values.count(name) != 0; }
@@ -27,4 +29,6 @@ public:
         const auto it = Values.find(name);
         return it == Values.end() ? std::wstring() : it->second;
     }
+    bool IsSwitchedOffByUser(const std::wstring& name) const override { return CanOpen && SwitchedOff.count(name); }
+    bool SwitchOnForUser(const std::wstring& name) override { return CanOpen && SwitchedOff.erase(name) != 0; }
 };

@@ -22,6 +22,7 @@ public:
     std::vector<std::wstring> CleanedTemporaries; // RemoveOrphanedTemporaries calls
     std::map<std::wstring, TFileOwner> Owners;   // of files and folders there; this user's when not listed
     int NewFileSerial = 0;                        // the unforeseeable part of WriteNewFile's names
+    std::set<std::wstring> Marked;               // files that carry a download mark, which copies keep
 
     bool FileExists(const std::wstring& path) const override { return Files.count(path) != 0; }
     bool DirectoryExists(const std::wstring& path) const override
@@ -35,6 +36,15 @@ public:
             !ParentExists(to))
             return false;
         Files[to] = Files[from];
+        if (Marked.count(from))
+            Marked.insert(to);
+        else
+            Marked.erase(to);
+        return true;
+    }
+    bool RemoveDownloadMark(const std::wstring& path) override
+    {
+        Marked.erase(path);
         return true;
     }
     bool MoveFileTo(const std::wstring& from, const std::wstring& to) override

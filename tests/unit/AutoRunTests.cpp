@@ -61,4 +61,42 @@ TEST_F(TAutoRunFixture, StoreThatCannotOpenOrWrite)
     EXPECT_THROW(AddAutoRun(Ports, L"ZenqoVarkon", L"ZenqoVarkon"), std::runtime_error);
 }
 
+// The user's own switch in the system's list of log-on programs: an entry
+// switched off there counts as not registered, and switching it on from the
+// menu undoes that switch and keeps the value's data.
+TEST_F(TAutoRunFixture, TheUsersOwnSwitchOffCountsAndIsUndoneBySwitchingOn)
+{
+    struct TCase {
+        const char* What;
+        bool Value;
+        bool SwitchedOff;
+        bool Registered;
+    };
+    const TCase cases[] = {
+        {"no value", false, false, false},
+        {"value on", true, false, true},
+        {"value switched off by the user", true, true, false},
+        {"only a stale switch", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Store.Values.clear();
+        Store.SwitchedOff.clear();
+        if (c.Value)
+            Store.Values[L"ZenqoVarkon"] = L"\"old.exe\" /autorun";
+        if (c.SwitchedOff)
+            Store.SwitchedOff.insert(L"ZenqoVarkon");
+        EXPECT_EQ(IsAutoRunRegistered(Ports, L"ZenqoVarkon"), c.Registered);
+        if (c.Registered)
+            continue;
+        // What the menu does for an entry that is not registered.
+        AddAutoRun(Ports, L"ZenqoVarkon", L"ZenqoVarkon");
+        EXPECT_TRUE(IsAutoRunRegistered(Ports, L"ZenqoVarkon"));
+        EXPECT_TRUE(Store.SwitchedOff.empty());
+        if (c.Value) {
+            EXPECT_EQ(Store.Values[L"ZenqoVarkon"], L"\"old.exe\" /autorun");
+        }
+    }
+}
+
 } // namespace
