@@ -17,6 +17,15 @@ enum class TFileOwner {
     SomeoneElse,
 };
 
+// How a change to a file went: done; refused because another process has
+// the file open (a sharing violation, or access denied while a program runs
+// from it or a scanner reads it), which may pass; or failed otherwise.
+enum class TFileChange {
+    Done,
+    Held,
+    Failed,
+};
+
 struct TDirEntry {
     std::wstring Name;
     bool IsDirectory = false;
@@ -34,6 +43,16 @@ public:
     // failed copy leaves the target as it was.
     virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;
     virtual bool MoveFileTo(const std::wstring& from, const std::wstring& to) = 0;
+    // RemoveFile and MoveFileTo, telling a file held by another process from
+    // other failures.
+    virtual TFileChange TryRemoveFile(const std::wstring& path)
+    {
+        return RemoveFile(path) ? TFileChange::Done : TFileChange::Failed;
+    }
+    virtual TFileChange TryMoveFile(const std::wstring& from, const std::wstring& to)
+    {
+        return MoveFileTo(from, to) ? TFileChange::Done : TFileChange::Failed;
+    }
     virtual bool MakeDirectory(const std::wstring& path) = 0;          // one level
     virtual bool RemoveEmptyDirectory(const std::wstring& path) = 0;
     // Entries of folder matching a wildcard pattern ("*", "*.lnk"); "." and ".."

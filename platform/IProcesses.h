@@ -1,6 +1,7 @@
 // Processes: the own id, a snapshot of all processes, terminating and starting.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ public:
     // All running processes, in the system's order; nullopt when no snapshot
     // can be taken.
     virtual std::optional<std::vector<TProcessEntry>> Snapshot() const = 0;
+    // Waits until the process with this id has ended, at most timeout; true
+    // when it has ended or cannot be waited on (no such process, or one this
+    // user may not watch), false when it still runs.
+    virtual bool WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout) = 0;
     // Ends the process at once; false when it cannot be opened or ended.
     virtual bool Terminate(std::uint32_t id, std::uint32_t exitCode) = 0;
     // Starts a program without waiting for it; returns its id, 0 on failure.

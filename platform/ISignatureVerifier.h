@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/FileVersion.h"
+#include "platform/IFileSystem.h"
 
 // A verified file, kept from being changed, replaced or removed by anyone
 // while it lives.
@@ -30,6 +31,11 @@ public:
     // still held; false when it cannot, and then nothing under target is
     // this file.
     virtual bool MoveTo(const std::wstring& target) = 0;
+    // MoveTo, telling a target another process holds open from other failures.
+    virtual TFileChange Rename(const std::wstring& target)
+    {
+        return MoveTo(target) ? TFileChange::Done : TFileChange::Failed;
+    }
     // The version the checked file carries, read from the very bytes that
     // were checked (Windows: the fixed file version of its version
     // resource; Linux: the version record the build embeds in the
@@ -47,4 +53,15 @@ public:
     // checks its signature; null when it carries no valid one.
     virtual std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
                                                         std::span<const std::uint8_t> detachedSignature) = 0;
+    // OpenVerified; opened says Held when another process has the file open
+    // so that it cannot be held here (a scanner reading a fresh download),
+    // Failed for any other refusal, Done with a file.
+    virtual std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
+                                                        std::span<const std::uint8_t> detachedSignature,
+                                                        TFileChange& opened)
+    {
+        auto file = OpenVerified(path, detachedSignature);
+        opened = file ? TFileChange::Done : TFileChange::Failed;
+        return file;
+    }
 };

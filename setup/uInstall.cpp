@@ -134,6 +134,10 @@ std::wstring InstallProgramCopy(const TPorts& ports)
         }
     }
     const std::wstring target = dataDir + InstalledExeName;
+    // No copy could be made and none was there: no shortcut may name a
+    // missing program (the next start tries again).
+    if (!ports.Files->FileExists(target))
+        return {};
     InstallProgramIcon(ports, dataDir);
     CreateShortcutIn(ports, target, dataDir, UninstallShortcutName, UninstallSwitch);
     return target;

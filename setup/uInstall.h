@@ -20,7 +20,7 @@ inline constexpr const char* AppIconPictureName = "AppIconImage";
 // the system, or the settings file there is another user's, copies it to the
 // user's own data directory instead. Puts the icon file beside the copy used
 // where shortcuts need one, writes the uninstall shortcut and returns that
-// copy's path.
+// copy's path; empty (and no shortcut) when there is no copy there at all.
 std::wstring InstallProgramCopy(const TPorts& ports);
 // The icon a shortcut to target names: the target itself (Windows), or the
 // icon file in the target's folder.

@@ -28,9 +28,13 @@ TCheckedUpdate CheckUpdateFile(ISignatureVerifier& verifier, const std::wstring&
                                const std::wstring& running)
 {
     TCheckedUpdate checked;
-    std::unique_ptr<IVerifiedFile> file = verifier.OpenVerified(path, detachedSignature);
-    if (!file)
+    TFileChange opened = TFileChange::Failed;
+    std::unique_ptr<IVerifiedFile> file = verifier.OpenVerified(path, detachedSignature, opened);
+    if (!file) {
+        if (opened == TFileChange::Held)
+            checked.Verdict = TUpdateVerdict::Held;
         return checked;
+    }
     const std::optional<TFileVersion> own = file->FileVersion();
     if (!own) {
         checked.Verdict = TUpdateVerdict::NoVersion;
@@ -56,6 +60,8 @@ std::wstring UpdateVerdictText(const TCheckedUpdate& checked, const std::wstring
         return L"";
     case TUpdateVerdict::NotSigned:
         return L"the update program is not signed by a publisher this build accepts";
+    case TUpdateVerdict::Held:
+        return L"the update program is held open by another program";
     case TUpdateVerdict::NoVersion:
         return L"the update program carries no version of its own";
     case TUpdateVerdict::NotAdvertised:

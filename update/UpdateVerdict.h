@@ -19,6 +19,7 @@
 enum class TUpdateVerdict {
     Accepted,
     NotSigned,     // no valid signature of a publisher this build trusts (or the file cannot be held)
+    Held,          // another process has the file open so that it cannot be held now
     NoVersion,     // signed, but the file carries no version of its own
     NotAdvertised, // the file's own version is not the one the version document names
     NotNewer,      // the file's own version is not above the running program's

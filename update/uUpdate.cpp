@@ -19,6 +19,7 @@
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
 #include "update/DownloadProgress.h"
+#include "update/HeldFiles.h"
 #include "update/StaleDownloads.h"
 #include "update/UpdateVerdict.h"
 
@@ -30,8 +31,6 @@ constexpr int VersionBufferChars = 2048;
 // 新版本启动失败，请稍后重试!  (the new version could not be started, please try again later)
 constexpr const wchar_t* UpdateStartFailedText =
     L"\u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
-constexpr int HandOverAttempts = 50;
-constexpr auto HandOverPause = std::chrono::milliseconds(100);
 
 // A file error as the framework reports it.
 class TFileError : public std::runtime_error {
@@ -117,11 +116,22 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     // Signed by a trusted publisher, and the very version the document named:
     // an older signed program served under a new version's name is refused
     // as an unsigned one is.
-    std::unique_ptr<IVerifiedFile> verified =
-        CheckUpdateFile(*ports.Signatures, temporary, signature, remote, local).File;
-    if (!verified || !verified->MoveTo(newExe)) {
+    // A scanner may read the fresh file for a while, so that it can be
+    // neither held nor renamed yet.
+    TCheckedUpdate checked;
+    RetryWhileHeld(ports, [&] {
+        checked = CheckUpdateFile(*ports.Signatures, temporary, signature, remote, local);
+        return checked.Verdict == TUpdateVerdict::Held ? TFileChange::Held : TFileChange::Done;
+    });
+    std::unique_ptr<IVerifiedFile> verified = std::move(checked.File);
+    TFileChange named = checked.Verdict == TUpdateVerdict::Held ? TFileChange::Held : TFileChange::Failed;
+    if (verified)
+        named = RetryWhileHeld(ports, [&] { return verified->Rename(newExe); });
+    if (named != TFileChange::Done) {
         verified.reset();
         ports.Files->RemoveFile(temporary);
+        if (named == TFileChange::Held)
+            ports.Dialogs->ShowMessage(FileHeldText);
         return TUpdateOutcome::Failed;
     }
     TStartRequest start;
@@ -261,24 +271,4 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return TUpdateOutcome::Failed;
     }
-}
-
-void CompleteUpdateHandOver(const TPorts& ports)
-{
-    if (!IsUpdateVersionStart(ports.CommandLine->Arguments()))
-        return;
-    ports.Clock->Sleep(HandOverPause);
-    const std::wstring exePath = ports.CommandLine->ExecutablePath();
-    const std::wstring suffix = UpdateSuffix;
-    if (exePath.size() < suffix.size() || exePath.compare(exePath.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return;
-    const std::wstring target = exePath.substr(0, exePath.size() - suffix.size());
-    // The previous process may still hold its file for a moment after it ended.
-    for (int attempt = 0; ports.Files->FileExists(target); ++attempt) {
-        if (attempt == HandOverAttempts)
-            return;
-        if (!ports.Files->RemoveFile(target))
-            ports.Clock->Sleep(HandOverPause);
-    }
-    ports.Files->MoveFileTo(exePath, target);
 }

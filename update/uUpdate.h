@@ -55,8 +55,10 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks,
                               const TUpdateSettings& settings = TUpdateSettings());
 
 // In a process started with "updateversion" from a file whose name ends in
-// "_update.exe": waits for the previous executable to go, deletes it (a
-// bounded number of attempts) and takes its name.
+// "_update.exe": waits for the processes running the previous executable to
+// end (a minute at most), deletes it and takes its name, trying again while
+// either file is held by another process; tells the player when one never
+// frees. The command-line port is told the program's new name.
 void CompleteUpdateHandOver(const TPorts& ports);
 
 // True when remote names a newer version than local (dotted numbers, compared

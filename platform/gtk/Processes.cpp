@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -109,6 +112,22 @@ std::optional<std::vector<TProcessEntry>> TLinuxProcesses::Snapshot() const
             result.push_back({static_cast<std::uint32_t>(std::stoul(name)), FromUtf8(exe->Name), FromUtf8(exe->Path)});
     }
     return result;
+}
+
+// The previous program is not a child of this one: watched by asking
+// whether it is there, a few times a second.
+bool TLinuxProcesses::WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout)
+{
+    if (id == 0 || id > static_cast<std::uint32_t>(INT32_MAX))
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool TLinuxProcesses::Terminate(std::uint32_t id, std::uint32_t)

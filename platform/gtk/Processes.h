@@ -10,6 +10,7 @@ public:
     // that link cannot be read the path is empty and the name is the
     // process's own name.
     std::optional<std::vector<TProcessEntry>> Snapshot() const override;
+    bool WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout) override;
     // SIGKILL; the exit code cannot be chosen here and is ignored.
     bool Terminate(std::uint32_t id, std::uint32_t exitCode) override;
     std::uint32_t Start(const TStartRequest& request) override;

@@ -99,6 +99,14 @@ std::optional<std::vector<TProcessEntry>> TWinProcesses::Snapshot() const
     return result;
 }
 
+bool TWinProcesses::WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout)
+{
+    const TKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (!process)
+        return true;
+    return WaitForSingleObject(process.Get(), static_cast<DWORD>(timeout.count())) != WAIT_TIMEOUT;
+}
+
 bool TWinProcesses::Terminate(std::uint32_t id, std::uint32_t exitCode)
 {
     const TKernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));

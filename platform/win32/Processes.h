@@ -9,6 +9,7 @@ class TWinProcesses final : public IProcesses {
 public:
     std::uint32_t CurrentProcessId() const override;
     std::optional<std::vector<TProcessEntry>> Snapshot() const override;
+    bool WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout) override;
     bool Terminate(std::uint32_t id, std::uint32_t exitCode) override;
     std::uint32_t Start(const TStartRequest& request) override;
     std::vector<std::uint8_t> EncodeScript(const std::wstring& text) const override;

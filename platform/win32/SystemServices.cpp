@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <vector>
 
 #include "BuildIdentity.h"
@@ -20,7 +21,22 @@ namespace {
 
 class TWin32CommandLine final : public ICommandLine {
 public:
-    std::wstring ExecutablePath() const override { return RunningModulePath(); }
+    // GetModuleFileNameW keeps the name the module was loaded under, even
+    // once the file has been renamed.
+    std::wstring ExecutablePath() const override
+    {
+        {
+            const std::lock_guard lock(FLock);
+            if (!FRenamed.empty())
+                return FRenamed;
+        }
+        return RunningModulePath();
+    }
+    void ExecutableRenamed(const std::wstring& path) override
+    {
+        const std::lock_guard lock(FLock);
+        FRenamed = path;
+    }
     // GetCommandLineW split by our rules, without the program.
     // VS_FIXEDFILEINFO of the running module.
     std::optional<TFileVersion> ExecutableVersion() const override
@@ -46,6 +62,10 @@ public:
             all.erase(all.begin());
         return all;
     }
+
+private:
+    mutable std::mutex FLock;   // the announcement worker may ask too
+    std::wstring FRenamed;
 };
 
 TTimeOfDay FromSystemTime(const SYSTEMTIME& t)

@@ -104,6 +104,34 @@ bool TWin32FileSystem::MoveFileTo(const std::wstring& from, const std::wstring& 
     return ::MoveFileW(from.c_str(), to.c_str()) != 0;
 }
 
+namespace {
+
+TFileChange ChangeResult(BOOL ok)
+{
+    if (ok)
+        return TFileChange::Done;
+    switch (::GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:   // a running program's file, or one being deleted
+        return TFileChange::Held;
+    default:
+        return TFileChange::Failed;
+    }
+}
+
+} // namespace
+
+TFileChange TWin32FileSystem::TryRemoveFile(const std::wstring& path)
+{
+    return ChangeResult(::DeleteFileW(path.c_str()));
+}
+
+TFileChange TWin32FileSystem::TryMoveFile(const std::wstring& from, const std::wstring& to)
+{
+    return ChangeResult(::MoveFileW(from.c_str(), to.c_str()));
+}
+
 bool TWin32FileSystem::MakeDirectory(const std::wstring& path)
 {
     return ::CreateDirectoryW(path.c_str(), nullptr) != 0;

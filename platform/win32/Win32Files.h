@@ -22,6 +22,8 @@ public:
     // Replacing: CopyFileW to a temporary beside the target, then MoveFileExW over it.
     bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool MoveFileTo(const std::wstring& from, const std::wstring& to) override;
+    TFileChange TryRemoveFile(const std::wstring& path) override;
+    TFileChange TryMoveFile(const std::wstring& from, const std::wstring& to) override;
     bool MakeDirectory(const std::wstring& path) override;
     bool RemoveEmptyDirectory(const std::wstring& path) override;
     std::vector<TDirEntry> List(const std::wstring& folder, const std::wstring& pattern) const override;

@@ -15,6 +15,13 @@
 
 namespace {
 
+// Another process has the file open in a way that excludes ours, or it is
+// in use as a running program: that may pass.
+bool HeldByAnother(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 // A verified file, held open with read and delete access and shared for
 // reading only: nobody can write, replace, rename or remove it meanwhile.
 class THeldFile final : public IVerifiedFile {
@@ -25,7 +32,9 @@ public:
 
     // Renamed through the held handle, so that the name is given to exactly
     // the file that was checked.
-    bool MoveTo(const std::wstring& target) override
+    bool MoveTo(const std::wstring& target) override { return Rename(target) == TFileChange::Done; }
+
+    TFileChange Rename(const std::wstring& target) override
     {
         const std::size_t nameBytes = target.size() * sizeof(wchar_t);
         std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
@@ -34,8 +43,9 @@ public:
         info->RootDirectory = nullptr;
         info->FileNameLength = static_cast<DWORD>(nameBytes);
         std::copy(target.begin(), target.end(), info->FileName);
-        return ::SetFileInformationByHandle(FFile.Get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size())) !=
-               FALSE;
+        if (::SetFileInformationByHandle(FFile.Get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size())))
+            return TFileChange::Done;
+        return HeldByAnother(::GetLastError()) ? TFileChange::Held : TFileChange::Failed;
     }
 
 private:
@@ -132,8 +142,17 @@ std::wstring TWinTrustSignatures::DetachedSignatureUrl(const std::wstring&) cons
 }
 
 std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstring& path,
-                                                                  std::span<const std::uint8_t>)
+                                                                  std::span<const std::uint8_t> detachedSignature)
 {
+    TFileChange opened = TFileChange::Failed;
+    return OpenVerified(path, detachedSignature, opened);
+}
+
+std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstring& path,
+                                                                  std::span<const std::uint8_t>,
+                                                                  TFileChange& opened)
+{
+    opened = TFileChange::Failed;
     if (!FPins)
         return nullptr;
     std::vector<TThumbprint> accepted = *FPins;
@@ -145,8 +164,11 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     }
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
+    if (!file) {
+        if (HeldByAnother(::GetLastError()))
+            opened = TFileChange::Held;
         return nullptr;
+    }
     const auto signer = VerifiedSigner(path, file.Get());
     if (!signer || std::find(accepted.begin(), accepted.end(), *signer) == accepted.end())
         return nullptr;
@@ -155,5 +177,6 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     const auto bytes = ReadHeld(file.Get());
     if (!bytes)
         return nullptr;
+    opened = TFileChange::Done;
     return std::make_unique<THeldFile>(std::move(file), PeFileVersion(*bytes));
 }

@@ -22,6 +22,9 @@ public:
     // carries a valid signature made with a pinned certificate.
     std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
                                                 std::span<const std::uint8_t> detachedSignature) override;
+    std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
+                                                std::span<const std::uint8_t> detachedSignature,
+                                                TFileChange& opened) override;
 
 private:
     std::optional<std::vector<TThumbprint>> FPins;

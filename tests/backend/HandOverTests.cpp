@@ -1,6 +1,6 @@
 // The update hand-over between two real processes: a copy named X_update.exe
 // started with "updateversion" takes the name X once the process running X
-// has ended.
+// has ended, and then knows itself by that name.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -39,8 +39,9 @@ TEST_F(TUpdateHandOver, NewExecutableTakesThePreviousName)
     ASSERT_TRUE(Ports.Files->CopyFileTo(ProbePath(), update, false));
     WriteBytes(dir + L"marker", "x");
 
-    // The previous process still runs from its file for a while.
-    TStartRequest hold{previous, {L"hold", L"1500"}, StartNormal};
+    // The previous process still runs from its file for a while: longer
+    // than a few seconds, as one that waits for its announcement worker.
+    TStartRequest hold{previous, {L"hold", L"7000"}, StartNormal};
     ASSERT_NE(processes.Start(hold), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     TStartRequest next{update, {L"updateversion"}, StartNewProcessGroup};
@@ -51,6 +52,12 @@ TEST_F(TUpdateHandOver, NewExecutableTakesThePreviousName)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(Ports.Files->FileExists(update));
     EXPECT_TRUE(Ports.Files->FileExists(previous));
+    // The new program copies itself from the name it has now (Windows still
+    // reports the name it was started under, which is gone).
+    while (!Ports.Files->FileExists(dir + L"installed.exe") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Ports.Files->FileExists(dir + L"installed.exe"));
+    EXPECT_TRUE(Ports.Files->HaveSameContent(dir + L"installed.exe", previous));
     // Give the probes time to end before the folder goes.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }

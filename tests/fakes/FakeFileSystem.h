@@ -17,6 +17,9 @@ public:
     std::vector<std::wstring> MadeDirectories;   // in call order
     std::set<std::wstring> Unwritable;           // folders whose creation fails
     std::set<std::wstring> Locked;               // files that cannot be removed or replaced
+    // Files another process holds open for this many more removals or renames
+    // (a negative count: for good); they are refused as held meanwhile.
+    std::map<std::wstring, int> HeldFor;
     std::set<std::wstring> Links;                // entries listed as links
     bool FullDisk = false;                       // every copy and write fails
     std::vector<std::wstring> CleanedTemporaries; // RemoveOrphanedTemporaries calls
@@ -29,7 +32,7 @@ public:
     {
         return Directories.count(ExcludeTrailingDelimiter(path)) != 0;
     }
-    bool RemoveFile(const std::wstring& path) override { return !Locked.count(path) && Files.erase(path) != 0; }
+    bool RemoveFile(const std::wstring& path) override { return TryRemoveFile(path) == TFileChange::Done; }
     bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) override
     {
         if (FullDisk || Locked.count(to) || !Files.count(from) || (failIfExists && Files.count(to)) ||
@@ -49,11 +52,24 @@ public:
     }
     bool MoveFileTo(const std::wstring& from, const std::wstring& to) override
     {
+        return TryMoveFile(from, to) == TFileChange::Done;
+    }
+    TFileChange TryRemoveFile(const std::wstring& path) override
+    {
+        if (StillHeld(path) || Locked.count(path))
+            return TFileChange::Held;
+        return Files.erase(path) != 0 ? TFileChange::Done : TFileChange::Failed;
+    }
+    TFileChange TryMoveFile(const std::wstring& from, const std::wstring& to) override
+    {
+        const bool fromHeld = StillHeld(from);
+        if (StillHeld(to) || fromHeld)
+            return TFileChange::Held;
         if (!Files.count(from) || Files.count(to) || !ParentExists(to))
-            return false;
+            return TFileChange::Failed;
         Files[to] = std::move(Files[from]);
         Files.erase(from);
-        return true;
+        return TFileChange::Done;
     }
     bool MakeDirectory(const std::wstring& path) override
     {
@@ -135,6 +151,15 @@ public:
     }
 
 private:
+    bool StillHeld(const std::wstring& path)
+    {
+        const auto it = HeldFor.find(path);
+        if (it == HeldFor.end() || it->second == 0)
+            return false;
+        if (it->second > 0)
+            --it->second;
+        return true;
+    }
     bool ParentExists(const std::wstring& path) const
     {
         const std::wstring parent = ExtractFileDir(ExcludeTrailingDelimiter(path));

@@ -157,6 +157,8 @@ class TFakeCommandLine final : public ICommandLine {
 public:
     std::wstring Path = L"C:\\Users\\player\\Downloads\\ZenqoVarkon.exe";
     std::vector<std::wstring> Args;
+    // As on Windows: the name the program was started under until it is told.
     std::wstring ExecutablePath() const override { return Path; }
+    void ExecutableRenamed(const std::wstring& path) override { Path = path; }
     std::vector<std::wstring> Arguments() const override { return Args; }
 };

@@ -2,6 +2,7 @@
 // and uninstall steps.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,6 +35,7 @@ public:
     std::vector<std::wstring> StartedScripts;
     std::uint32_t CurrentProcessId() const override { return 100; }
     std::optional<std::vector<TProcessEntry>> Snapshot() const override { return std::vector<TProcessEntry>{}; }
+    bool WaitForExit(std::uint32_t, std::chrono::milliseconds) override { return true; }
     bool Terminate(std::uint32_t, std::uint32_t) override { return false; }
     std::uint32_t Start(const TStartRequest&) override { return 0; }
     std::vector<std::uint8_t> EncodeScript(const std::wstring& text) const override

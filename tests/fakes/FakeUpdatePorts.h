@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +46,29 @@ public:
     std::vector<TStartRequest> Started;
     std::optional<std::vector<TProcessEntry>> Running;   // the snapshot; none: it cannot be taken
     std::uint32_t StartResult = 42;                      // 0: the program cannot be started
+    // Processes of the snapshot that end once they have been waited on for
+    // this long (fake time); the others end at once.
+    std::map<std::uint32_t, std::chrono::milliseconds> EndsAfter;
+    std::chrono::milliseconds Waited{0};   // fake time spent waiting
     std::uint32_t CurrentProcessId() const override { return 1; }
     std::optional<std::vector<TProcessEntry>> Snapshot() const override { return Running; }
+    bool WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout) override
+    {
+        const auto it = EndsAfter.find(id);
+        if (it != EndsAfter.end() && it->second > timeout) {
+            it->second -= timeout;
+            Waited += timeout;
+            return false;
+        }
+        if (it != EndsAfter.end()) {
+            Waited += it->second;
+            EndsAfter.erase(it);
+        }
+        if (Running)
+            std::erase_if(*Running, [id](const TProcessEntry& p) { return p.Id == id; });
+        FEvents.Log.push_back(L"ended " + std::to_wstring(id));
+        return true;
+    }
     bool Terminate(std::uint32_t, std::uint32_t) override { return false; }
     std::uint32_t Start(const TStartRequest& request) override
     {
@@ -154,6 +176,7 @@ public:
     std::vector<std::wstring> Args;
     std::optional<TFileVersion> Version = TFileVersion{0x00010002, 0x00000000};   // 1.2.0.0
     std::wstring ExecutablePath() const override { return Path; }
+    void ExecutableRenamed(const std::wstring& path) override { Path = path; }
     std::vector<std::wstring> Arguments() const override { return Args; }
     std::optional<TFileVersion> ExecutableVersion() const override { return Version; }
 };

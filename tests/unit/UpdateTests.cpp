@@ -86,6 +86,22 @@ public:
     {
         return Detached.empty() ? L"" : fileUrl + Detached;
     }
+    // The file is held by another process (a scanner) for this many opens;
+    // negative: for good.
+    int HeldOpens = 0;
+    std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path, std::span<const std::uint8_t> signature,
+                                                TFileChange& opened) override
+    {
+        if (HeldOpens != 0) {
+            if (HeldOpens > 0)
+                --HeldOpens;
+            opened = TFileChange::Held;
+            return nullptr;
+        }
+        auto file = OpenVerified(path, signature);
+        opened = file ? TFileChange::Done : TFileChange::Failed;
+        return file;
+    }
     std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
                                                 std::span<const std::uint8_t> signature) override
     {
@@ -559,7 +575,8 @@ TEST_F(TUpdateFixture, HandOverTakesThePreviousName)
         {"ending in other case", {L"updateversion"}, Exe + L"_UPDATE.exe", true, false, Exe + L"_UPDATE.exe", 1},
         {"previous file there", {L"updateversion"}, update, true, false, Exe, 1},
         {"previous file gone", {L"updateversion", L"x"}, update, false, false, Exe, 1},
-        {"previous file stays locked", {L"updateversion"}, update, true, true, update, 51},
+        // Tried again for a while, and said (below).
+        {"previous file stays locked", {L"updateversion"}, update, true, true, update, 1},
     };
     for (const auto& c : cases) {
         Events.Log.clear();
@@ -577,6 +594,107 @@ TEST_F(TUpdateFixture, HandOverTakesThePreviousName)
         EXPECT_EQ(Files.Files[c.FileAfter], std::vector<std::uint8_t>{1}) << c.What;
         EXPECT_EQ(static_cast<std::size_t>(std::count(Events.Log.begin(), Events.Log.end(), L"sleep 100")), c.Sleeps)
             << c.What;
+    }
+}
+
+TEST_F(TUpdateFixture, HandOverWaitsForTheProgramsOfThePreviousFile)
+{
+    // Process 7 runs the previous file and takes its time to end (it waits
+    // for its announcement worker); 9 runs another program; 1 is this one.
+    struct TCase {
+        const char* What;
+        std::chrono::milliseconds EndsAfter;
+        std::chrono::milliseconds Waited;
+        std::vector<std::wstring> Log;
+    };
+    const std::wstring update = Exe + L"_update.exe";
+    const TCase cases[] = {
+        {"ends after eight seconds", std::chrono::seconds(8), std::chrono::seconds(8), {L"sleep 100", L"ended 7"}},
+        // The file may then free all the same (it is only held for good on Windows).
+        {"never ends", std::chrono::minutes(10), std::chrono::seconds(60), {L"sleep 100"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Events.Log.clear();
+        Files.Files = {{update, {1}}, {Exe, {0}}, {Folder + D + L"other.exe", {2}}};
+        Processes.Running = std::vector<TProcessEntry>{
+            {1, L"vk.exe_update.exe", update}, {7, L"vk.exe", Exe}, {9, L"other.exe", Folder + D + L"other.exe"}};
+        Processes.EndsAfter = {{7, c.EndsAfter}};
+        Processes.Waited = {};
+        CommandLine.Args = {L"updateversion"};
+        CommandLine.Path = update;
+        CompleteUpdateHandOver(Ports);
+        EXPECT_EQ(Processes.Waited, c.Waited);
+        EXPECT_EQ(Events.Log, c.Log);
+        EXPECT_EQ(Files.Files[Exe], std::vector<std::uint8_t>{1});
+        EXPECT_EQ(CommandLine.ExecutablePath(), Exe) << "the program's own name is the one it took";
+    }
+}
+
+TEST_F(TUpdateFixture, AHeldFileIsTriedAgainAndNamedWhenItNeverFrees)
+{
+    const std::wstring update = Exe + L"_update.exe";
+    const std::wstring held = L"\u7a0b\u5e8f\u6587\u4ef6\u88ab\u5176\u4ed6\u7a0b\u5e8f\u5360\u7528\uff0c"
+                              L"\u66f4\u65b0\u672a\u5b8c\u6210\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+    struct TCase {
+        const char* What;
+        std::wstring Held;
+        int Attempts;            // refused this many times; negative: never freed
+        std::wstring FileAfter;  // the running file's name afterwards
+        std::size_t Pauses;
+        bool Said;
+    };
+    const TCase cases[] = {
+        {"previous file held a while", Exe, 3, Exe, 3, false},
+        {"new file held a while", update, 5, Exe, 5, false},
+        {"previous file never frees", Exe, -1, update, 119, true},
+        {"new file never frees", update, -1, update, 119, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Events.Log.clear();
+        Files.Files = {{update, {1}}, {Exe, {0}}};
+        Files.HeldFor = {{c.Held, c.Attempts}};
+        CommandLine.Args = {L"updateversion"};
+        CommandLine.Path = update;
+        CompleteUpdateHandOver(Ports);
+        EXPECT_EQ(Files.Files[c.FileAfter], std::vector<std::uint8_t>{1});
+        EXPECT_EQ(CommandLine.ExecutablePath(), c.FileAfter);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(Events.Log.begin(), Events.Log.end(), L"sleep 250")), c.Pauses);
+        EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), L"message " + held), c.Said ? 1 : 0);
+    }
+}
+
+TEST_F(TUpdateFixture, AFreshDownloadHeldByAScannerIsCheckedOnceItFrees)
+{
+    const std::wstring held = L"\u7a0b\u5e8f\u6587\u4ef6\u88ab\u5176\u4ed6\u7a0b\u5e8f\u5360\u7528\uff0c"
+                              L"\u66f4\u65b0\u672a\u5b8c\u6210\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+    struct TCase {
+        const char* What;
+        int HeldOpens;
+        TUpdateOutcome Outcome;
+        std::size_t Pauses;
+        bool Said;
+    };
+    const TCase cases[] = {
+        {"held for a few tries", 4, TUpdateOutcome::UpdateStarted, 4, false},
+        {"never frees", -1, TUpdateOutcome::Failed, 119, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Events.Log.clear();
+        Files.Files.clear();
+        Processes.Started.clear();
+        Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+        Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
+        Signatures.HeldOpens = c.HeldOpens;
+        EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), c.Outcome);
+        EXPECT_EQ(Processes.Started.size(), c.Said ? 0u : 1u);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(Events.Log.begin(), Events.Log.end(), L"sleep 250")), c.Pauses);
+        EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), L"message " + held), c.Said ? 1 : 0);
+        if (c.Said) {
+            EXPECT_TRUE(Files.Files.empty()) << "the download goes";
+        }
     }
 }
 

@@ -47,6 +47,10 @@ public:
     std::vector<std::uint32_t> Started;
     std::uint32_t CurrentProcessId() const override { return FReal.CurrentProcessId(); }
     std::optional<std::vector<TProcessEntry>> Snapshot() const override { return FReal.Snapshot(); }
+    bool WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout) override
+    {
+        return FReal.WaitForExit(id, timeout);
+    }
     bool Terminate(std::uint32_t id, std::uint32_t code) override { return FReal.Terminate(id, code); }
     std::uint32_t Start(const TStartRequest& request) override
     {
