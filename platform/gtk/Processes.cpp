@@ -114,6 +114,24 @@ std::optional<std::vector<TProcessEntry>> TLinuxProcesses::Snapshot() const
     return result;
 }
 
+namespace {
+
+// Whether the process has ended: gone, or a zombie its parent has not
+// collected yet (it holds no file any more).
+bool HasEnded(std::uint32_t id)
+{
+    if (kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
+}
+
+} // namespace
+
 // The previous program is not a child of this one: watched by asking
 // whether it is there, a few times a second.
 bool TLinuxProcesses::WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout)
@@ -122,7 +140,7 @@ bool TLinuxProcesses::WaitForExit(std::uint32_t id, std::chrono::milliseconds ti
         return true;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)
+        if (HasEnded(id))
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
