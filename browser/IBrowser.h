@@ -37,14 +37,17 @@ struct TBrowserSettings {
 
 // The three browsers of the system.
 namespace BrowserSettings {
-inline const TBrowserSettings Login{false, L"N",
-    uiDisableTextSelect | uiDisableHelpMenu | uiDontUse3DBorders | uiDontUseScrollBars |
-        uiEnablesFormsAutoComplete | uiEnableThemes,
-    true, TViewKind::Page, true};
-inline const TBrowserSettings GameFrame{false, L"N", uiEnablesFormsAutoComplete | uiEnableThemes, true,
+inline const TBrowserSettings Login{false,
+                                    L"N",
+                                    uiDisableTextSelect | uiDisableHelpMenu | uiDontUse3DBorders | uiDontUseScrollBars |
+                                        uiEnablesFormsAutoComplete | uiEnableThemes,
+                                    true,
+                                    TViewKind::Page,
+                                    true};
+inline const TBrowserSettings GameFrame{false,           L"N", uiEnablesFormsAutoComplete | uiEnableThemes, true,
                                         TViewKind::Game, true};
 inline const TBrowserSettings Announcement{true, L"N", Login.UserInterfaceOptions, true, TViewKind::Page, false};
-}
+} // namespace BrowserSettings
 
 // One element of the current document, as far as the account capture reads it.
 struct THtmlInputElement {
@@ -85,9 +88,9 @@ public:
     // frame browser's BeforeNavigate2).
     virtual TBrowserEvents& Events() = 0;
 
-    virtual void Navigate(const std::wstring& url) = 0;  // returns at once
+    virtual void Navigate(const std::wstring& url) = 0; // returns at once
     virtual void Refresh() = 0;
-    virtual void Stop() = 0;                              // never throws
+    virtual void Stop() = 0; // never throws
     // Deletes every entry of the user's browser cache, cookies and history
     // included. Returns at once and never serves the event loop meanwhile;
     // done runs later on the GUI thread, once the data is gone (never inside
@@ -115,8 +118,8 @@ public:
     virtual void DispatchToPage(const TQueuedMessage& message) = 0;
     // Calls a global function of the page's script with a point of the
     // browser's window (x, y in its pixels), handed to the page in the page's
-    // own CSS pixels (a backend on a scaled display converts). Returns false when the call could not be made (no document, no such
-    // function, a script error). Never throws.
+    // own CSS pixels (a backend on a scaled display converts). Returns false when the call could not be made (no
+    // document, no such function, a script error). Never throws.
     virtual bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) = 0;
 };
 

@@ -30,7 +30,8 @@ inline const std::wstring LoginPageUrl = L"http://vk." + GameDomain + L"/game_tg
 // The enter-game host and path (with the "?" that starts its query); an
 // address counts only with these as its own host and path (SiteAddress.h).
 inline const std::wstring EnterGameMarker = L"vk." + GameDomain + L"/entergame_pc.php?";
-inline const std::wstring PayDefaultUrl = std::wstring(L"http://") + BuildConfig::PayHost + L"/index.php?step=3&game_id=148";
+inline const std::wstring PayDefaultUrl =
+    std::wstring(L"http://") + BuildConfig::PayHost + L"/index.php?step=3&game_id=148";
 inline const std::wstring PayServerUrlFormat =
     std::wstring(L"http://") + BuildConfig::PayHost + L"/select.php?gamename=vk&gameserver=%s&username=%s";
 inline const std::wstring ForumUrl = std::wstring(L"http://") + BuildConfig::ForumHost + L"/index.php?gid=1705";

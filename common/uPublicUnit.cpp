@@ -100,7 +100,7 @@ void ForceDirectories(const TPorts& ports, const std::wstring& path)
     if (full.empty())
         return;
     // Each prefix that ends just before a delimiter, then the whole path.
-    for (std::size_t at = full.find(PathDelim, 1); ; at = full.find(PathDelim, at + 1)) {
+    for (std::size_t at = full.find(PathDelim, 1);; at = full.find(PathDelim, at + 1)) {
         const std::wstring prefix = at == std::wstring::npos ? full : full.substr(0, at);
         // Skip drive ("C:") and network ("\\server") prefixes, which are not folders to make.
         const bool isRootPart = prefix.back() == L':' || prefix.find_first_not_of(PathDelim) == std::wstring::npos ||

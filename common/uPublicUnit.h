@@ -13,7 +13,7 @@ inline constexpr const wchar_t* BrandFolderName = L"Zenqo";
 inline constexpr const wchar_t* GameFolderName = L"vk";
 inline constexpr const wchar_t* ProgramsGroupName = L"Zenqo\u6e38\u620f\u4e2d\u5fc3"; // Zenqo游戏中心
 inline constexpr const wchar_t* SettingsFileName = L"lander.ini";
-inline constexpr const wchar_t* UninstallWord = L"\u5378\u8f7d";                        // 卸载
+inline constexpr const wchar_t* UninstallWord = L"\u5378\u8f7d"; // 卸载
 // Names that differ between the systems.
 inline constinit const wchar_t* const& InstalledExeName = BackendFacts.InstalledExeName;
 inline constinit const wchar_t* const& ShortcutExtension = BackendFacts.ShortcutExtension;

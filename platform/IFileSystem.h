@@ -11,8 +11,8 @@
 // the system (Windows: SYSTEM, the Administrators group or TrustedInstaller;
 // Linux: root), and files of anyone else.
 enum class TFileOwner {
-    Unknown,    // missing, or the owner cannot be read
-    ThisUser,   // the user running this process (or the owner it gives new files)
+    Unknown,  // missing, or the owner cannot be read
+    ThisUser, // the user running this process (or the owner it gives new files)
     System,
     SomeoneElse,
 };
@@ -29,7 +29,7 @@ enum class TFileChange {
 struct TDirEntry {
     std::wstring Name;
     bool IsDirectory = false;
-    bool IsLink = false;       // symbolic link, junction or other reparse point
+    bool IsLink = false; // symbolic link, junction or other reparse point
 };
 
 class IFileSystem {
@@ -53,7 +53,7 @@ public:
     {
         return MoveFileTo(from, to) ? TFileChange::Done : TFileChange::Failed;
     }
-    virtual bool MakeDirectory(const std::wstring& path) = 0;          // one level
+    virtual bool MakeDirectory(const std::wstring& path) = 0; // one level
     virtual bool RemoveEmptyDirectory(const std::wstring& path) = 0;
     // Entries of folder matching a wildcard pattern ("*", "*.lnk"); "." and ".."
     // are listed when the platform lists them.

@@ -23,10 +23,8 @@ Cases:
           payment link does not name alice (it is the default payment page).
 Every wait has a time limit; exit code 0 when the case passed."""
 
-import argparse
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -230,15 +228,8 @@ CASES = {"login": case_login, "game": case_game, "busy": case_busy}
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("launcher")
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--shots", default=None)
-    args = ap.parse_args()
-    shots = args.shots or tempfile.mkdtemp(prefix=f"zv-e2e-hostile-{args.case}-")
-    os.makedirs(shots, exist_ok=True)
-    return launcher_road.run_case(f"hostile {args.case}", CASES[args.case], args.launcher, shots,
-                                  setup=lambda p: p.post("/__login?style=hostile"))
+    return launcher_road.main_for_cases(__doc__, "hostile", CASES,
+                                        setup=lambda case: lambda p: p.post("/__login?style=hostile"))
 
 
 if __name__ == "__main__":

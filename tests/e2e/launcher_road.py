@@ -336,5 +336,20 @@ def run_case(name, case, launcher, shots, setup=None):
     return 0
 
 
+def main_for_cases(doc, label, cases, setup=None):
+    """The command line of a file of cases: LAUNCHER CASE [--shots DIR]. label
+    names the run and its screenshots' folder; setup(case), when given, is the
+    case's set-up of the platform (or None)."""
+    ap = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("launcher")
+    ap.add_argument("case", choices=sorted(cases))
+    ap.add_argument("--shots", default=None)
+    args = ap.parse_args()
+    name = f"{label} {args.case}".strip()
+    shots = args.shots or tempfile.mkdtemp(prefix=f"zv-e2e-{name.replace(' ', '-')}-")
+    os.makedirs(shots, exist_ok=True)
+    return run_case(name, cases[args.case], args.launcher, shots, setup=setup(args.case) if setup else None)
+
+
 if __name__ == "__main__":
     sys.exit(main())

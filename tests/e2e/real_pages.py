@@ -28,11 +28,9 @@ Cases:
             the game view shows the failure page and "重试" brings the game back.
 Every wait has a time limit; exit code 0 when the case passed."""
 
-import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -370,14 +368,7 @@ SETUP = {
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("launcher")
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--shots", default=None)
-    args = ap.parse_args()
-    shots = args.shots or tempfile.mkdtemp(prefix=f"zv-e2e-{args.case}-")
-    os.makedirs(shots, exist_ok=True)
-    return launcher_road.run_case(args.case, CASES[args.case], args.launcher, shots, setup=SETUP.get(args.case))
+    return launcher_road.main_for_cases(__doc__, "", CASES, setup=SETUP.get)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "GtkTestSupport.h"
 
+#include <gtk/gtk.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "browser/IBrowser.h"
 #include "platform/IUiDispatcher.h"
 
 namespace {
@@ -110,4 +113,16 @@ TSilentServer::~TSilentServer()
 {
     if (FSocket >= 0)
         close(FSocket);
+}
+
+// Whether the loading sign is over the view (the overlay's one drawn child).
+bool SignShown(const IBrowser& browser)
+{
+    bool shown = false;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(reinterpret_cast<GtkWidget*>(browser.Handle())));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_DRAWING_AREA(child->data) && gtk_widget_get_visible(GTK_WIDGET(child->data)))
+            shown = true;
+    g_list_free(children);
+    return shown;
 }

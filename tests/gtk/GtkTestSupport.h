@@ -11,6 +11,8 @@
 #include "backend/EventPump.h"
 #include "platform/Ports.h"
 
+class IBrowser;
+
 // The backend's ports, or null when there is no display to run them on.
 const TPorts* GtkTestPorts();
 
@@ -51,3 +53,6 @@ private:
     int FSocket;
     int FPort = 0;
 };
+
+// Whether the loading sign is over the view (the overlay's one drawn child).
+bool SignShown(const IBrowser& browser);

@@ -79,18 +79,6 @@ private:
     std::filesystem::path FLog;
 };
 
-// Whether the loading sign is over the view (the overlay's one drawn child).
-bool SignShown(const IBrowser& browser)
-{
-    bool shown = false;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(reinterpret_cast<GtkWidget*>(browser.Handle())));
-    for (GList* child = children; child; child = child->next)
-        if (GTK_IS_DRAWING_AREA(child->data) && gtk_widget_get_visible(GTK_WIDGET(child->data)))
-            shown = true;
-    g_list_free(children);
-    return shown;
-}
-
 // A foreign frame (another origin) of the login page opens windows as soon as
 // it loads, in every way a script can without the user: nothing reaches the
 // desktop and the page stays. A link the user clicks still opens outside.

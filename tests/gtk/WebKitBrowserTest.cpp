@@ -202,18 +202,6 @@ TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
     EXPECT_FALSE(browser.IsDescendant(browser.Handle())) << "the browser's own window is no descendant";
 }
 
-// Whether the loading sign is over the view (the overlay's one drawn child).
-bool SignShown(const IBrowser& browser)
-{
-    bool shown = false;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(reinterpret_cast<GtkWidget*>(browser.Handle())));
-    for (GList* child = children; child; child = child->next)
-        if (GTK_IS_DRAWING_AREA(child->data) && gtk_widget_get_visible(GTK_WIDGET(child->data)))
-            shown = true;
-    g_list_free(children);
-    return shown;
-}
-
 TEST(WebKitBrowser, LoadingSignGoesAtTheFirstPaintAndALinkClickedAtOnceNavigates)
 {
     ZV_NEED_DISPLAY();
