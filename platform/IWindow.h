@@ -24,8 +24,7 @@ struct TWindowParams {
     std::wstring ClassName;               // one per form: "TFormBack", "TFormLogin", "TFormMain", "TFormWebPopup"
     std::wstring Caption;
     TRect Bounds;                         // initial screen rectangle
-    std::uint32_t Style = 0;              // WinConst::Ws* bits added to a borderless popup window
-    std::uint32_t ExStyle = 0;            // WinConst::WsEx* bits
+    TWindowTraits Traits;                 // of a borderless window; none by default
     std::uint32_t Color = 0;              // background 0xRRGGBB
     class IWindow* Owner = nullptr;       // owned window: no taskbar button, above its owner, hidden with it
     bool ColorKeyTransparent = false;     // pixels of exactly Color are transparent and let clicks through
@@ -71,12 +70,10 @@ public:
     // Gives the window the program's icon (title bar, taskbar, task switcher).
     virtual void SetIconFromApplication() = 0;
 
-    // Style words with Win32 bit values (WinConst); the GTK backend maps the
-    // bits it knows (taskbar button, keep above, tool window).
-    virtual std::uint32_t Style() const = 0;
-    virtual void SetStyle(std::uint32_t style) = 0;
-    virtual std::uint32_t ExStyle() const = 0;
-    virtual void SetExStyle(std::uint32_t exStyle) = 0;
+    // What the window is among the others (taskbar button, tool window, keep
+    // above, ...); see TWindowTraits.
+    virtual TWindowTraits Traits() const = 0;
+    virtual void SetTraits(const TWindowTraits& traits) = 0;
 
     // Per-pixel alpha picture as the window's whole look: the window takes the
     // picture's size; fully transparent pixels let clicks through.
@@ -84,11 +81,12 @@ public:
     virtual bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) = 0;
 
     // The system's own handling of a system command: minimise, maximise,
-    // restore, close, and 0xF011 = the mouse-driven move loop.
-    virtual void DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam) = 0;
+    // restore, close, the move loops. While the window handles a command the
+    // system sent, this is the system's handling of exactly that command.
+    virtual void DefaultSysCommand(TSysCommand command) = 0;
     // Delivers a system command synchronously through the window's own
     // handling (IWindowEvents::OnSysCommand).
-    virtual void SendSysCommand(std::uint32_t wParam, std::uint32_t lParam) = 0;
+    virtual void SendSysCommand(TSysCommand command) = 0;
 
     // Brings the window to the front and gives it the keyboard, as far as the
     // window system lets a program do that.
@@ -101,9 +99,9 @@ public:
     virtual void SetTimer(std::uintptr_t id, unsigned milliseconds) = 0;
     virtual void KillTimer(std::uintptr_t id) = 0;
 
-    // Queues a message to this window; delivered through
-    // IWindowEvents::OnPostedMessage after the current event has returned.
-    virtual void PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) = 0;
+    // Queues a request to this window; delivered through
+    // IWindowEvents::OnPostedRequest after the current event has returned.
+    virtual void PostRequest(TWindowRequest request) = 0;
 
     // Asks the window to close: runs IWindowEvents::OnClose, then destroys
     // the native window.

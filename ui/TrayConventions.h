@@ -4,27 +4,29 @@
 #include <cstdint>
 
 #include "platform/ITray.h"
-#include "platform/WinConst.h"
+#include "platform/IWindowEvents.h"
 
-// The record of a window's tray icon: id 0, message + icon + tip, WM_TRAYICON.
+// The record of a window's tray icon: id 0 with its tip.
 inline TTrayIconRecord MakeTrayIconRecord()
 {
     TTrayIconRecord record;
     record.Id = 0;
-    record.Flags = WinConst::NifMessage | WinConst::NifIcon | WinConst::NifTip;
-    record.CallbackMessage = WM_TRAYICON;
     record.Tip = L"单击左键或右键";
     return record;
 }
 
-// Extended style going into the tray: a tool window without a taskbar button.
-inline std::uint32_t IntoTrayExStyle(std::uint32_t old)
+// Going into the tray: a tool window without a taskbar button.
+inline TWindowTraits IntoTrayTraits(TWindowTraits traits)
 {
-    return (old | WinConst::WsExToolWindow) & ~WinConst::WsExAppWindow;
+    traits.ToolWindow = true;
+    traits.TaskbarButton = false;
+    return traits;
 }
 
-// Extended style coming out of the tray: an application window with its button.
-inline std::uint32_t OutOfTrayExStyle(std::uint32_t old)
+// Coming out of the tray: an application window with its button.
+inline TWindowTraits OutOfTrayTraits(TWindowTraits traits)
 {
-    return (old | WinConst::WsExAppWindow) & ~WinConst::WsExToolWindow;
+    traits.TaskbarButton = true;
+    traits.ToolWindow = false;
+    return traits;
 }

@@ -4,7 +4,6 @@
 #include "platform/IDialogs.h"
 #include "platform/ITray.h"
 #include "platform/IWindow.h"
-#include "platform/WinConst.h"
 
 TForm::TForm(const TUiContext& context, const TWindowParams& params)
     : FContext(context), FWindow(context.Ports.Windows->NewWindow(params, *this))
@@ -18,15 +17,15 @@ void TForm::RunHandler(const std::function<void()>& handler)
     TEventNet(*Ports().Dialogs).Run(handler);
 }
 
-void TForm::OnSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TForm::OnSysCommand(TSysCommand command)
 {
-    FWindow->DefaultSysCommand(wParam, lParam);
+    FWindow->DefaultSysCommand(command);
 }
 
-bool TForm::SysCommandHandledOutsideTray(std::uint32_t wParam, std::uint32_t lParam)
+bool TForm::SysCommandHandledOutsideTray(TSysCommand command)
 {
-    if (wParam != SC_TOTRAY) {
-        FWindow->DefaultSysCommand(wParam, lParam);
+    if (command != TSysCommand::ToTray) {
+        FWindow->DefaultSysCommand(command);
         return true;
     }
     if (!Ports().Tray->HostAvailable()) {

@@ -17,7 +17,7 @@ public:
     IWindow& Window() const { return *FWindow; }
 
     // System commands a window does not take itself get the default handling.
-    void OnSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void OnSysCommand(TSysCommand command) override;
 
 protected:
     TForm(const TUiContext& context, const TWindowParams& params);
@@ -34,7 +34,7 @@ protected:
     // any other command gets the default handling, and where no tray host
     // could bring a hidden window back the window is minimised instead. True
     // when the command was dealt with here and the window stays out of the tray.
-    bool SysCommandHandledOutsideTray(std::uint32_t wParam, std::uint32_t lParam);
+    bool SysCommandHandledOutsideTray(TSysCommand command);
 
     const TUiContext& FContext;
     std::unique_ptr<IWindow> FWindow;

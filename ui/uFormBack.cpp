@@ -11,7 +11,6 @@
 #include "platform/IResources.h"
 #include "platform/IScreen.h"
 #include "platform/ITray.h"
-#include "platform/WinConst.h"
 #include "ui/Forms.h"
 #include "ui/TrayConventions.h"
 #include "ui/WindowMath.h"
@@ -27,8 +26,6 @@ TWindowParams BackWindowParams()
     params.Bounds = TRect::FromSize(0, 0, TFormBack::FormWidth, TFormBack::FormHeight);
     return params;
 }
-
-constexpr std::uint32_t ScMoveByMouse = WinConst::ScMove + 1; // 0xF011
 
 } // namespace
 
@@ -61,7 +58,10 @@ void TFormBack::FormCreate()
     FWindow->SetCaption(ProductTitle);
     if (FContext.NewPopupWorker)
         FPopupManager = FContext.NewPopupWorker();
-    FWindow->SetStyle(FWindow->Style() | WinConst::WsSysMenu | WinConst::WsMinimizeBox);
+    TWindowTraits traits = FWindow->Traits();
+    traits.SystemMenu = true;
+    traits.Minimizable = true;
+    FWindow->SetTraits(traits);
     DrawLayeredBackground(Ports(), *FWindow, "LoginBackImage", 100);
 }
 
@@ -79,7 +79,9 @@ void TFormBack::DrawLayeredBackground(const TPorts& ports, IWindow& window, cons
     if (png.empty())
         throw std::runtime_error("The picture resource " + resourceName + " is missing.");
     const int alpha = ConstantAlphaFor(opacityPercent);
-    window.SetExStyle(window.ExStyle() | WinConst::WsExLayered);
+    TWindowTraits traits = window.Traits();
+    traits.Layered = true;
+    window.SetTraits(traits);
     window.SetLayeredPicture(png, alpha);
 }
 
@@ -119,7 +121,7 @@ void TFormBack::CheckMinsizeAfterClose()
     if (!IsAutoRunStart(Ports().CommandLine->Arguments()))
         return;
     IfFristActive = false;
-    FWindow->SendSysCommand(SC_TOTRAY, 0);
+    FWindow->SendSysCommand(TSysCommand::ToTray);
     // The framework shows the window once more, minimised; the timer hides it again.
     if (FInTray)
         FWindow->SetTimer(HideTimerId(), HideTimerMs);
@@ -136,11 +138,11 @@ std::uintptr_t TFormBack::HideTimerId() const
     return static_cast<std::uintptr_t>(FWindow->Handle());
 }
 
-void TFormBack::WMSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TFormBack::WMSysCommand(TSysCommand command)
 {
-    if (SysCommandHandledOutsideTray(wParam, lParam))
+    if (SysCommandHandledOutsideTray(command))
         return;
-    FWindow->SetExStyle(IntoTrayExStyle(FWindow->ExStyle()));
+    FWindow->SetTraits(IntoTrayTraits(FWindow->Traits()));
     FWindow->SetState(TWindowState::Minimized);
     Ports().Tray->Add(*FWindow, MakeTrayIconRecord());
     FInTray = true;
@@ -153,7 +155,7 @@ void TFormBack::RestoreFromTray()
 {
     Ports().Tray->Remove(*FWindow, 0);
     FInTray = false;
-    FWindow->SetExStyle(OutOfTrayExStyle(FWindow->ExStyle()));
+    FWindow->SetTraits(OutOfTrayTraits(FWindow->Traits()));
     FWindow->KillTimer(HideTimerId());
     FWindow->RawShow(TRawShow::ShowNormal);
     if (FormLogin)
@@ -162,11 +164,11 @@ void TFormBack::RestoreFromTray()
     FWindow->Activate();
 }
 
-void TFormBack::WMBarIconClick(std::uint32_t mouseMessage)
+void TFormBack::WMBarIconClick(TMouseButton button)
 {
-    if (mouseMessage == WinConst::TrayLeftDown)
+    if (button == TMouseButton::Left)
         RestoreFromTray();
-    else if (mouseMessage == WinConst::TrayRightDown)
+    else if (button == TMouseButton::Right)
         pmtaskbar->Popup(Ports().Screen->CursorPos());
 }
 
@@ -192,7 +194,7 @@ void TFormBack::FormMouseDown(TMouseButton, TPoint)
     MoveLoginOntoSelf();
     // The default handling of this command releases the capture and runs the
     // system's move loop; each move takes the login window along.
-    FWindow->SendSysCommand(ScMoveByMouse, 0);
+    FWindow->SendSysCommand(TSysCommand::MoveByMouse);
 }
 
 void TFormBack::mniOpenClick()

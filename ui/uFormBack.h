@@ -33,8 +33,8 @@ public:
     // also after the worker has ended, do nothing harmful.
     void ReleasePopupManager();
 
-    void WMSysCommand(std::uint32_t wParam, std::uint32_t lParam);
-    void WMBarIconClick(std::uint32_t mouseMessage);
+    void WMSysCommand(TSysCommand command);
+    void WMBarIconClick(TMouseButton button);
     void WMOnTimer(std::uintptr_t id);
     void WMOnMove();
     void FormMouseDown(TMouseButton button, TPoint client);
@@ -56,8 +56,8 @@ public:
     void OnShow() override;
     void OnClose() override;
     void OnMove() override { WMOnMove(); }
-    void OnSysCommand(std::uint32_t wParam, std::uint32_t lParam) override { WMSysCommand(wParam, lParam); }
-    void OnTrayIcon(std::uint32_t mouseMessage) override { WMBarIconClick(mouseMessage); }
+    void OnSysCommand(TSysCommand command) override { WMSysCommand(command); }
+    void OnTrayIcon(TMouseButton button) override { WMBarIconClick(button); }
     void OnTimer(std::uintptr_t id) override { WMOnTimer(id); }
     void OnMouseDown(TMouseButton button, TPoint client) override { FormMouseDown(button, client); }
 

@@ -8,7 +8,6 @@
 #include "platform/IApplication.h"
 #include "platform/IScreen.h"
 #include "platform/IUiDispatcher.h"
-#include "platform/WinConst.h"
 #include "ui/Forms.h"
 #include "ui/uFormBack.h"
 #include "ui/uFormMain.h"
@@ -176,18 +175,18 @@ void TFormLogin::FormClose()
     });
 }
 
-int TFormLogin::FormDragMsg(TPoint screen, int defaultResult) const
+TResizeEdge TFormLogin::FormDragMsg(TPoint screen) const
 {
     if (!FWindow)
-        return defaultResult;
+        return TResizeEdge::None;
     const TRect r = FWindow->Bounds();
     const int x = screen.X;
     const int y = screen.Y;
     if (x >= r.Left + r.Width() - 6 && y >= r.Top + r.Height() - 6)
-        return WinConst::HtBottomRight;
+        return TResizeEdge::BottomRight;
     if (x >= r.Left + r.Width() - 4)
-        return WinConst::HtRight;
+        return TResizeEdge::Right;
     if (y >= r.Top + r.Height() - 4)
-        return WinConst::HtBottom;
-    return defaultResult;
+        return TResizeEdge::Bottom;
+    return TResizeEdge::None;
 }

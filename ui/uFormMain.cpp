@@ -11,7 +11,6 @@
 #include "platform/IShell.h"
 #include "platform/ITray.h"
 #include "platform/IUiDispatcher.h"
-#include "platform/WinConst.h"
 #include "setup/uAutoRun.h"
 #include "common/uSettingsFile.h"
 #include "ui/Forms.h"
@@ -75,7 +74,7 @@ TWindowParams TFormMain::CreateParams()
     params.ClassName = L"TFormMain";
     params.Caption = L"FormMain";
     params.Bounds = TRect::FromSize(0, 0, 936, 565);
-    params.ExStyle = WinConst::WsExAppWindow;
+    params.Traits.TaskbarButton = true;
     params.Color = WindowColor;
     params.DesktopParent = true;
     return params;
@@ -162,7 +161,11 @@ void TFormMain::FormCreate()
     FWindow->SetCaption(ProductTitle);
     FWindow->SetIconFromApplication();
     popmenuSetting->SetVisible(mniStartup, false);
-    FWindow->SetStyle(FWindow->Style() | WinConst::WsSysMenu | WinConst::WsMinimizeBox | WinConst::WsMaximizeBox);
+    TWindowTraits traits = FWindow->Traits();
+    traits.SystemMenu = true;
+    traits.Minimizable = true;
+    traits.Maximizable = true;
+    FWindow->SetTraits(traits);
     FWindow->SetState(TWindowState::Maximized);
     CentreInfos();
     lblBackservicelist->SetCaption(L"【返回服务器列表】");
@@ -236,24 +239,24 @@ void TFormMain::imgMinClick()
 
 void TFormMain::imgCloseClick()
 {
-    FWindow->SendSysCommand(SC_TOTRAY, 0);
+    FWindow->SendSysCommand(TSysCommand::ToTray);
 }
 
-void TFormMain::WMSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TFormMain::WMSysCommand(TSysCommand command)
 {
-    if (SysCommandHandledOutsideTray(wParam, lParam))
+    if (SysCommandHandledOutsideTray(command))
         return;
     Ports().Tray->Add(*FWindow, MakeTrayIconRecord());
     FInTray = true;
     FWindow->RawShow(TRawShow::Hide);
 }
 
-void TFormMain::WMBarIconClick(std::uint32_t mouseMessage)
+void TFormMain::WMBarIconClick(TMouseButton button)
 {
-    if (mouseMessage == WinConst::TrayLeftDown) {
+    if (button == TMouseButton::Left) {
         DisposBarIco();
         FWindow->RawShow(TRawShow::ShowNoActivate);
-    } else if (mouseMessage == WinConst::TrayRightDown) {
+    } else if (button == TMouseButton::Right) {
         const TPoint cursor = Ports().Screen->CursorPos();
         FWindow->SetForeground();
         pmtaskbar->Popup(cursor);
@@ -424,12 +427,12 @@ void TFormMain::FrameBeforeNavigate2(const std::wstring& url, bool& cancel)
     if (!IsPlatformAddress(target))
         return;
     FRevigateUrl = target;
-    FWindow->PostToSelf(WM_RELOADGAME, 0, 0);
+    FWindow->PostRequest(TWindowRequest::ReloadGame);
 }
 
-void TFormMain::OnPostedMessage(std::uint32_t message, std::uint32_t, std::uint32_t)
+void TFormMain::OnPostedRequest(TWindowRequest request)
 {
-    if (message == WM_RELOADGAME)
+    if (request == TWindowRequest::ReloadGame)
         WMReloadGame();
 }
 

@@ -38,8 +38,8 @@ public:
     void imgMaxClick();
     void imgMinClick();
     void imgCloseClick();
-    void WMSysCommand(std::uint32_t wParam, std::uint32_t lParam);
-    void WMBarIconClick(std::uint32_t mouseMessage);
+    void WMSysCommand(TSysCommand command);
+    void WMBarIconClick(TMouseButton button);
     void N1Click();
     void N2Click();
     void DisposBarIco();
@@ -79,10 +79,10 @@ public:
     // IWindowEvents
     void OnClose() override { FormClose(); }
     void OnResize() override { FormResize(); }
-    void OnSysCommand(std::uint32_t wParam, std::uint32_t lParam) override { WMSysCommand(wParam, lParam); }
-    void OnTrayIcon(std::uint32_t mouseMessage) override { WMBarIconClick(mouseMessage); }
+    void OnSysCommand(TSysCommand command) override { WMSysCommand(command); }
+    void OnTrayIcon(TMouseButton button) override { WMBarIconClick(button); }
     void OnGetMinMaxInfo(TMinMaxInfo& info) override { WMMinMaxInfo(info); }
-    void OnPostedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void OnPostedRequest(TWindowRequest request) override;
 
 private:
     // A picture of the title bar held at a fixed distance from the bar's right

@@ -5,7 +5,6 @@
 #include "common/uPublicUnit.h"
 #include "common/uSettingsFile.h"
 #include "platform/IScreen.h"
-#include "platform/WinConst.h"
 
 namespace {
 
@@ -54,7 +53,9 @@ void TFormWebPopup::FormCreate()
     FWindow->SetBounds(TRect::FromSize(bounds.Left, bounds.Top, FormWidth, FormHeight));
     FIsShowedWindow = false;
     FIniFileName = GetSettingsFilePath(Ports());
-    FWindow->SetExStyle(FWindow->ExStyle() | WinConst::WsExToolWindow);
+    TWindowTraits traits = FWindow->Traits();
+    traits.ToolWindow = true;
+    FWindow->SetTraits(traits);
 }
 
 void TFormWebPopup::InitPopupParam(const std::wstring& APopupUrl, std::int32_t APopupId, std::int32_t ADelay,
@@ -125,14 +126,14 @@ void TFormWebPopup::OnTimer(std::uintptr_t id)
         tmrAutoCloseTimer();
 }
 
-void TFormWebPopup::OnSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TFormWebPopup::OnSysCommand(TSysCommand command)
 {
     // Closing this form hides it; the worker owns and destroys it.
-    if ((wParam & 0xFFF0) == WinConst::ScClose) {
+    if (command == TSysCommand::Close) {
         HideForm();
         return;
     }
-    TForm::OnSysCommand(wParam, lParam);
+    TForm::OnSysCommand(command);
 }
 
 void TFormWebPopup::SetAutoClose(bool enabled)

@@ -49,7 +49,7 @@ public:
 
     // IWindowEvents
     void OnTimer(std::uintptr_t id) override;
-    void OnSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void OnSysCommand(TSysCommand command) override;
     bool OnShowWindowMessage(bool show) override { return WMShowWindow(show); }
 
 private:

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/WinConst.h"
 #include "platform/gtk/GtkPictures.h"
 #include "platform/gtk/GtkText.h"
 #include "platform/gtk/GtkWindow.h"
@@ -36,10 +35,9 @@ gboolean TGtkTray::PressThunk(GObject*, GdkEventButton* event, gpointer data)
     if (event->type != GDK_BUTTON_PRESS || !icon->OwnerLifetime.Alive()) {
         return TRUE;
     }
-    const std::uint32_t press = event->button == 1   ? WinConst::TrayLeftDown
-                                : event->button == 3 ? WinConst::TrayRightDown
-                                                     : 0;
-    if (press != 0) {
+    // The left and the right button; the window logic names no other.
+    if (event->button == 1 || event->button == 3) {
+        const TMouseButton press = event->button == 1 ? TMouseButton::Left : TMouseButton::Right;
         icon->Net.Run([icon, press] { icon->Owner->Events().OnTrayIcon(press); });
     }
     return TRUE;

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "platform/IScreen.h"
-#include "platform/WinConst.h"
 #include "platform/gtk/GtkPictures.h"
 #include "platform/gtk/GtkText.h"
 
@@ -34,8 +33,8 @@ struct TGtkWindow::TTimer {
 TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPictureStore& pictures,
                        const IScreen& screen, TEventNet net)
     : FEvents(events), FNet(net), FPictures(pictures), FScreen(screen), FCaption(params.Caption),
-      FBounds(params.Bounds), FRestoreBounds(params.Bounds), FStyle(params.Style), FExStyle(params.ExStyle),
-      FColor(params.Color), FColorKey(params.ColorKeyTransparent)
+      FBounds(params.Bounds), FRestoreBounds(params.Bounds), FTraits(params.Traits), FColor(params.Color),
+      FColorKey(params.ColorKeyTransparent)
 {
     FWindow = TGObjectPtr<GtkWidget>::Share(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     GtkWidget* window = FWindow.get();
@@ -74,7 +73,7 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
     g_signal_connect(window, "unmap", G_CALLBACK(UnmapThunk), this);
     g_object_set_data(G_OBJECT(window), WindowObjectKey, this);
 
-    SetExStyle(FExStyle);
+    SetTraits(FTraits);
     ApplyBounds(FBounds, TBoundsNotice::Quiet);
 }
 
@@ -158,8 +157,9 @@ void TGtkWindow::MoveTo(TPoint topLeft)
 void TGtkWindow::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
 {
     if (placement.AboveOthers) {
-        FExStyle |= WinConst::WsExTopmost;
-        SetExStyle(FExStyle);
+        TWindowTraits traits = FTraits;
+        traits.KeepAbove = true;
+        SetTraits(traits);
     }
     ApplyBounds(TRect::FromSize(topLeft.X, topLeft.Y, FBounds.Width(), FBounds.Height()), TBoundsNotice::Notify);
     if (placement.Show) {
@@ -347,21 +347,19 @@ void TGtkWindow::SetIconFromApplication()
     }
 }
 
-void TGtkWindow::SetExStyle(std::uint32_t exStyle)
+void TGtkWindow::SetTraits(const TWindowTraits& traits)
 {
-    FExStyle = exStyle;
+    FTraits = traits;
     if (!FWindow) {
         return;
     }
-    // A taskbar button: an app window always, otherwise an unowned window that
-    // is no tool window.
-    const bool app = (exStyle & WinConst::WsExAppWindow) != 0;
-    const bool tool = (exStyle & WinConst::WsExToolWindow) != 0;
-    const bool button = app || (!tool && !FOwned);
+    // A taskbar button: asked for always, otherwise an unowned window that is
+    // no tool window. The window menu and its entries are the desktop's own.
+    const bool button = traits.TaskbarButton || (!traits.ToolWindow && !FOwned);
     GtkWindow* window = GTK_WINDOW(FWindow.get());
     gtk_window_set_skip_taskbar_hint(window, !button);
     gtk_window_set_skip_pager_hint(window, !button);
-    gtk_window_set_keep_above(window, (exStyle & WinConst::WsExTopmost) != 0);
+    gtk_window_set_keep_above(window, traits.KeepAbove);
 }
 
 void TGtkWindow::SetForeground()
@@ -504,17 +502,17 @@ void TGtkWindow::KillTimer(std::uintptr_t id)
     g_source_remove(source);
 }
 
-void TGtkWindow::PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+void TGtkWindow::PostRequest(TWindowRequest request)
 {
     if (!FWindow) {
         return;
     }
     const TLifetime::TWatch lifetime = Lifetime();
-    PostToMainLoop([this, lifetime, message, wParam, lParam] {
+    PostToMainLoop([this, lifetime, request] {
         if (!lifetime.Alive() || !FWindow) {
             return;
         }
-        FNet.Run([&] { FEvents.OnPostedMessage(message, wParam, lParam); });
+        FNet.Run([&] { FEvents.OnPostedRequest(request); });
     });
 }
 

@@ -55,22 +55,20 @@ public:
     std::wstring Caption() const override { return FCaption; }
     void SetIconFromApplication() override;
 
-    std::uint32_t Style() const override { return FStyle; }
-    void SetStyle(std::uint32_t style) override { FStyle = style; }
-    std::uint32_t ExStyle() const override { return FExStyle; }
-    void SetExStyle(std::uint32_t exStyle) override;
+    TWindowTraits Traits() const override { return FTraits; }
+    void SetTraits(const TWindowTraits& traits) override;
 
     bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
 
-    void DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
-    void SendSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void DefaultSysCommand(TSysCommand command) override;
+    void SendSysCommand(TSysCommand command) override;
 
     void SetForeground() override;
     void Activate() override;
 
     void SetTimer(std::uintptr_t id, unsigned milliseconds) override;
     void KillTimer(std::uintptr_t id) override;
-    void PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void PostRequest(TWindowRequest request) override;
     void Close() override;
     TPoint ClientToScreen(TPoint client) const override;
 
@@ -130,8 +128,7 @@ private:
     TRect FRestoreBounds;
     TWindowState FState = TWindowState::Normal;
     TWindowState FStateBeforeMinimize = TWindowState::Normal;
-    std::uint32_t FStyle;
-    std::uint32_t FExStyle;
+    TWindowTraits FTraits;
     std::uint32_t FColor;
     bool FColorKey;
     bool FVisible = false;

@@ -3,8 +3,6 @@
 // the logic's hit test may turn into a resize.
 #include "platform/gtk/GtkWindow.h"
 
-#include "platform/WinConst.h"
-
 void TGtkWindow::StartMoveOrResize(bool move, GdkWindowEdge edge)
 {
     if (!FWindow || !gtk_widget_get_visible(FWindow.get())) {
@@ -34,41 +32,35 @@ void TGtkWindow::StartMoveOrResize(bool move, GdkWindowEdge edge)
     }
 }
 
-void TGtkWindow::DefaultSysCommand(std::uint32_t wParam, std::uint32_t)
+void TGtkWindow::DefaultSysCommand(TSysCommand command)
 {
-    switch (wParam & 0xFFF0) {
-    case WinConst::ScMove:
+    switch (command) {
+    case TSysCommand::Move:
+    case TSysCommand::MoveByMouse:
         StartMoveOrResize(true, GDK_WINDOW_EDGE_SOUTH_EAST);
         break;
-    case WinConst::ScSize: {
-        // The low bits name the edge; anything else drags the bottom-right corner.
-        const std::uint32_t side = wParam & 0xF;
-        StartMoveOrResize(false, side == WinConst::WmszRight    ? GDK_WINDOW_EDGE_EAST
-                                 : side == WinConst::WmszBottom ? GDK_WINDOW_EDGE_SOUTH
-                                                                : GDK_WINDOW_EDGE_SOUTH_EAST);
-        break;
-    }
-    case WinConst::ScMinimize:
+    case TSysCommand::Minimize:
         SetState(TWindowState::Minimized);
         break;
-    case WinConst::ScMaximize:
+    case TSysCommand::Maximize:
         SetState(TWindowState::Maximized);
         break;
-    case WinConst::ScRestore:
+    case TSysCommand::Restore:
         SetState(FState == TWindowState::Minimized ? FStateBeforeMinimize : TWindowState::Normal);
         break;
-    case WinConst::ScClose:
+    case TSysCommand::Close:
         Close();
         break;
-    default:
+    case TSysCommand::ToTray:
+    case TSysCommand::Other:
         break;
     }
 }
 
-void TGtkWindow::SendSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TGtkWindow::SendSysCommand(TSysCommand command)
 {
     // Delivered as the window's own event, like one the window system sends.
-    FNet.Run([&] { FEvents.OnSysCommand(wParam, lParam); });
+    FNet.Run([&] { FEvents.OnSysCommand(command); });
 }
 
 gboolean TGtkWindow::PressThunk(GtkWidget*, GdkEventButton* event, gpointer data)
@@ -78,19 +70,18 @@ gboolean TGtkWindow::PressThunk(GtkWidget*, GdkEventButton* event, gpointer data
         return TRUE;
     }
     const TPoint screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
-    const int hit = self->FNet.Answer([&] { return self->FEvents.OnHitTest(screen, WinConst::HtClient); },
-                                      WinConst::HtClient);
-    switch (hit) {
-    case WinConst::HtRight:
+    const TResizeEdge edge = self->FNet.Answer([&] { return self->FEvents.OnHitTest(screen); }, TResizeEdge::None);
+    switch (edge) {
+    case TResizeEdge::Right:
         self->StartMoveOrResize(false, GDK_WINDOW_EDGE_EAST);
         return TRUE;
-    case WinConst::HtBottom:
+    case TResizeEdge::Bottom:
         self->StartMoveOrResize(false, GDK_WINDOW_EDGE_SOUTH);
         return TRUE;
-    case WinConst::HtBottomRight:
+    case TResizeEdge::BottomRight:
         self->StartMoveOrResize(false, GDK_WINDOW_EDGE_SOUTH_EAST);
         return TRUE;
-    default:
+    case TResizeEdge::None:
         break;
     }
     const TMouseButton button = event->button == 3   ? TMouseButton::Right

@@ -2,11 +2,9 @@
 // picture, and the part of it that takes the mouse.
 #include "platform/gtk/GtkWindow.h"
 
-#include "platform/WinConst.h"
-
 bool TGtkWindow::WantsRgba() const
 {
-    return FColorKey || (FExStyle & WinConst::WsExLayered) != 0 || !FLayered.Empty();
+    return FColorKey || FTraits.Layered || !FLayered.Empty();
 }
 
 bool TGtkWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha)
@@ -14,7 +12,7 @@ bool TGtkWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int consta
     if (!FLayered.SetPicture(png, constantAlpha)) {
         return false;
     }
-    FExStyle |= WinConst::WsExLayered;
+    FTraits.Layered = true;
     if (FWindow && !gtk_widget_get_realized(FWindow.get())) {
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(FWindow.get()))) {
             gtk_widget_set_visual(FWindow.get(), rgba);

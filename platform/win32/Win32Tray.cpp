@@ -6,6 +6,7 @@
 
 #include "platform/IWindow.h"
 #include "platform/win32/AppIcon.h"
+#include "platform/win32/WindowWords.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ bool TWin32Tray::Notify(DWORD command, HWND owner, const TTrayIconRecord& record
     data.cbSize = sizeof(data);
     data.hWnd = owner;
     data.uID = record.Id;
-    data.uFlags = record.Flags;
-    data.uCallbackMessage = record.CallbackMessage;
+    // An added icon shows the application's icon and tip and reports to its
+    // owner with WM_TRAYICON; a removal names only owner and id.
+    data.uFlags = command == NIM_DELETE ? 0 : NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_TRAYICON;
     data.hIcon = LoadApplicationIcon(TIconSize::Small);
     record.Tip.copy(data.szTip, std::size(data.szTip) - 1);
     return Shell_NotifyIconW(command, &data) != FALSE;
@@ -72,7 +75,6 @@ bool TWin32Tray::Remove(IWindow& owner, std::uint32_t id)
     std::erase_if(FAdded, [&](const TAddedIcon& icon) { return icon.Owner == window && icon.Record.Id == id; });
     TTrayIconRecord record;
     record.Id = id;
-    record.Flags = 0;
     return Notify(NIM_DELETE, window, record);
 }
 

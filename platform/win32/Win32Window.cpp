@@ -4,11 +4,11 @@
 
 #include <stdexcept>
 
-#include "platform/WinConst.h"
 #include "platform/win32/AppIcon.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/LayeredPicture.h"
+#include "platform/win32/WindowWords.h"
 
 namespace {
 
@@ -79,21 +79,21 @@ TWin32Window::TWin32Window(const TWindowParams& params, IWindowEvents& events, I
     HWND owner = params.Owner && !params.DesktopParent ? reinterpret_cast<HWND>(params.Owner->Handle()) : nullptr;
     int dpi = owner ? ZvDpiForWindow(owner) : ZvSystemDpi();
     RECT area = ZvScaleRect(params.Bounds, dpi);
-    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | (params.Style & ~WS_VISIBLE);
-    const DWORD exStyle = params.ExStyle | (FColorKey ? WS_EX_LAYERED : 0);
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | StyleBitsOf(params.Traits);
+    const DWORD exStyle = ExStyleBitsOf(params.Traits) | (FColorKey ? WS_EX_LAYERED : 0);
     CreateWindowExW(exStyle, className.c_str(), params.Caption.c_str(), style, area.left, area.top,
                     area.right - area.left, area.bottom - area.top, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!FHandle)
         throw std::runtime_error("the window cannot be created");
-    FSurface = std::make_unique<TControlSurface>(FHandle, resources);
-    FDpi = ZvDpiForWindow(FHandle);
+    FSurface = std::make_unique<TControlSurface>(FHandle.Get(), resources);
+    FDpi = ZvDpiForWindow(FHandle.Get());
     if (FDpi != dpi) {
         area = ZvScaleRect(params.Bounds, FDpi);
-        SetWindowPos(FHandle, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+        SetWindowPos(FHandle.Get(), nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (FColorKey)
-        SetLayeredWindowAttributes(FHandle, ToColorRef(FColor), 0, LWA_COLORKEY);
+        SetLayeredWindowAttributes(FHandle.Get(), ToColorRef(FColor), 0, LWA_COLORKEY);
     FReady = true;
 }
 
@@ -102,9 +102,8 @@ TWin32Window::~TWin32Window()
     if (FHandle) {
         // No event reaches a window object that is going away.
         FReady = false;
-        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
-        DestroyWindow(FHandle);
-        FHandle = nullptr;
+        SetWindowLongPtrW(FHandle.Get(), GWLP_USERDATA, 0);
+        FHandle.Reset();
     }
 }
 
@@ -113,14 +112,14 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wPar
     auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
         self = static_cast<TWin32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->FHandle = window;
+        self->FHandle.Reset(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->FHandle = nullptr;
+        self->FHandle.Release(); // destroyed by the window system already
         self->FReady = false;
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -143,11 +142,11 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             FState = TWindowState::Maximized;
         else if (wParam == SIZE_RESTORED)
             FState = TWindowState::Normal;
-        InvalidateRect(FHandle, nullptr, FALSE);
+        InvalidateRect(FHandle.Get(), nullptr, FALSE);
         FEvents.OnResize();
         return 0;
     case WM_SYSCOMMAND:
-        FEvents.OnSysCommand(static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
+        HandleSysCommand(wParam, lParam);
         return 0;
     case WM_TIMER:
         FEvents.OnTimer(static_cast<std::uintptr_t>(wParam));
@@ -164,13 +163,15 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCHITTEST: {
-        const int defaultResult = static_cast<int>(DefWindowProcW(FHandle, message, wParam, lParam));
-        return FEvents.OnHitTest(ScreenPoint(lParam), defaultResult);
+        const LRESULT systemAnswer = DefWindowProcW(FHandle.Get(), message, wParam, lParam);
+        return HitTestAnswer(FEvents.OnHitTest(ScreenPoint(lParam)), systemAnswer);
     }
     case WM_CLOSE:
         FEvents.OnClose();
+        // The window stays this object's until WM_NCDESTROY: the messages of
+        // its destruction still name it.
         if (FHandle)
-            DestroyWindow(FHandle);
+            DestroyWindow(FHandle.Get());
         return 0;
     case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
@@ -184,14 +185,14 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         FSurface->MouseLeft();
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != FHandle)
+        if (reinterpret_cast<HWND>(lParam) != FHandle.Get())
             FSurface->CaptureLost();
         return 0;
     case WM_SETCURSOR:
-        if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == FHandle) {
+        if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == FHandle.Get()) {
             POINT cursor;
             GetCursorPos(&cursor);
-            ScreenToClient(FHandle, &cursor);
+            ScreenToClient(FHandle.Get(), &cursor);
             if (FSurface->SetCursorAt(ZvUnscalePoint(cursor, Dpi())))
                 return TRUE;
         }
@@ -210,16 +211,32 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     default:
         if (message == WM_TRAYICON) {
-            FEvents.OnTrayIcon(static_cast<std::uint32_t>(lParam));
+            if (const auto button = TrayPressOf(lParam))
+                FEvents.OnTrayIcon(*button);
             return 0;
         }
-        if (message >= WM_USER && message <= 0x7FFF) {
-            FEvents.OnPostedMessage(message, static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
+        if (const auto request = RequestOf(message)) {
+            FEvents.OnPostedRequest(*request);
             return 0;
         }
         break;
     }
-    return DefWindowProcW(FHandle, message, wParam, lParam);
+    return DefWindowProcW(FHandle.Get(), message, wParam, lParam);
+}
+
+void TWin32Window::HandleSysCommand(WPARAM wParam, LPARAM lParam)
+{
+    const TSysCommand command = SysCommandOf(wParam);
+    // Commands may nest (a close from inside a move loop): each keeps its own words.
+    const std::optional<TSysCommandInFlight> outer =
+        std::exchange(FSysCommand, TSysCommandInFlight{command, wParam, lParam});
+    try {
+        FEvents.OnSysCommand(command);
+    } catch (...) {
+        FSysCommand = outer;
+        throw;
+    }
+    FSysCommand = outer;
 }
 
 bool TWin32Window::HandleMouse(UINT message, LPARAM lParam)
@@ -236,11 +253,11 @@ bool TWin32Window::HandleMouse(UINT message, LPARAM lParam)
 void TWin32Window::Paint()
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(FHandle, &paint);
+    HDC dc = BeginPaint(FHandle.Get(), &paint);
     if (!dc)
         return;
     RECT client;
-    GetClientRect(FHandle, &client);
+    GetClientRect(FHandle.Get(), &client);
     TMemoryDc memory(CreateCompatibleDC(dc));
     TBitmapHandle buffer(CreateCompatibleBitmap(dc, client.right, client.bottom));
     if (memory && buffer) {
@@ -252,24 +269,27 @@ void TWin32Window::Paint()
         BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, memory.Get(), dirty.left,
                dirty.top, SRCCOPY);
     }
-    EndPaint(FHandle, &paint);
+    EndPaint(FHandle.Get(), &paint);
 }
 
 void TWin32Window::DpiChanged(int dpi, const RECT& suggested)
 {
     const int previous = FDpi;
     FDpi = dpi;
-    SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+    SetWindowPos(FHandle.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     if (previous > 0 && previous != dpi)
-        RescaleChildren(FHandle, previous, dpi);
+        RescaleChildren(FHandle.Get(), previous, dpi);
     if (!FLayeredPng.empty())
-        ApplyLayeredPicture(FHandle, FLayeredPng, FLayeredAlpha, dpi);
+        ApplyLayeredPicture(FHandle.Get(), FLayeredPng, FLayeredAlpha, dpi);
     FSurface->DpiChanged();
-    InvalidateRect(FHandle, nullptr, FALSE);
+    InvalidateRect(FHandle.Get(), nullptr, FALSE);
 }
 
-int TWin32Window::Dpi() const { return FHandle ? ZvDpiForWindow(FHandle) : ZvSystemDpi(); }
+int TWin32Window::Dpi() const
+{
+    return FHandle.Get() ? ZvDpiForWindow(FHandle.Get()) : ZvSystemDpi();
+}
 
 TPoint TWin32Window::ClientPoint(LPARAM lParam) const
 {
@@ -282,27 +302,31 @@ TPoint TWin32Window::ScreenPoint(LPARAM lParam) const
     return ZvUnscalePoint(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, Dpi());
 }
 
-TNativeHandle TWin32Window::Handle() const { return reinterpret_cast<TNativeHandle>(FHandle); }
+TNativeHandle TWin32Window::Handle() const
+{
+    return reinterpret_cast<TNativeHandle>(FHandle.Get());
+}
 
 TRect TWin32Window::Bounds() const
 {
     RECT r{};
     if (FHandle)
-        GetWindowRect(FHandle, &r);
+        GetWindowRect(FHandle.Get(), &r);
     return ZvUnscaleRect(r, Dpi());
 }
 
 void TWin32Window::SetBounds(const TRect& bounds)
 {
     const RECT r = ZvScaleRect(bounds, Dpi());
-    SetWindowPos(FHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(FHandle.Get(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TSize TWin32Window::ClientSize() const
 {
     RECT r{};
     if (FHandle)
-        GetClientRect(FHandle, &r);
+        GetClientRect(FHandle.Get(), &r);
     const int dpi = Dpi();
     return {ZvUnscale(r.right, dpi), ZvUnscale(r.bottom, dpi)};
 }
@@ -310,7 +334,7 @@ TSize TWin32Window::ClientSize() const
 void TWin32Window::MoveTo(TPoint topLeft)
 {
     const POINT p = ZvScalePoint(topLeft, Dpi());
-    SetWindowPos(FHandle, HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE);
+    SetWindowPos(FHandle.Get(), HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE);
 }
 
 void TWin32Window::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
@@ -321,7 +345,7 @@ void TWin32Window::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
         flags |= SWP_NOZORDER;
     if (placement.Show)
         flags |= SWP_SHOWWINDOW;
-    SetWindowPos(FHandle, HWND_TOPMOST, p.x, p.y, 0, 0, flags);
+    SetWindowPos(FHandle.Get(), HWND_TOPMOST, p.x, p.y, 0, 0, flags);
 }
 
 void TWin32Window::Show()
@@ -331,7 +355,7 @@ void TWin32Window::Show()
         return;
     if (FVisible) {
         // Already shown through the framework: only brought to the front.
-        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(FHandle.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return;
     }
     FVisible = true;
@@ -340,9 +364,15 @@ void TWin32Window::Show()
     if (!FHandle || !FVisible)
         return;
     switch (FState) {
-    case TWindowState::Minimized: ShowWindow(FHandle, SW_SHOWMINIMIZED); break;
-    case TWindowState::Maximized: ShowWindow(FHandle, SW_SHOWMAXIMIZED); break;
-    case TWindowState::Normal: ShowWindow(FHandle, SW_SHOWNORMAL); break;
+    case TWindowState::Minimized:
+        ShowWindow(FHandle.Get(), SW_SHOWMINIMIZED);
+        break;
+    case TWindowState::Maximized:
+        ShowWindow(FHandle.Get(), SW_SHOWMAXIMIZED);
+        break;
+    case TWindowState::Normal:
+        ShowWindow(FHandle.Get(), SW_SHOWNORMAL);
+        break;
     }
 }
 
@@ -350,26 +380,35 @@ void TWin32Window::Hide()
 {
     FVisible = false;
     if (FHandle)
-        ShowWindow(FHandle, SW_HIDE);
+        ShowWindow(FHandle.Get(), SW_HIDE);
 }
 
 void TWin32Window::RawShow(TRawShow command)
 {
     switch (command) {
-    case TRawShow::Hide: ShowWindow(FHandle, SW_HIDE); break;
-    case TRawShow::ShowNormal: ShowWindow(FHandle, SW_SHOWNORMAL); break;
-    case TRawShow::ShowNoActivate: ShowWindow(FHandle, SW_SHOWNA); break;
+    case TRawShow::Hide:
+        ShowWindow(FHandle.Get(), SW_HIDE);
+        break;
+    case TRawShow::ShowNormal:
+        ShowWindow(FHandle.Get(), SW_SHOWNORMAL);
+        break;
+    case TRawShow::ShowNoActivate:
+        ShowWindow(FHandle.Get(), SW_SHOWNA);
+        break;
     }
 }
 
-bool TWin32Window::NativeVisible() const { return FHandle && IsWindowVisible(FHandle); }
+bool TWin32Window::NativeVisible() const
+{
+    return FHandle.Get() && IsWindowVisible(FHandle.Get());
+}
 
 TWindowState TWin32Window::State() const
 {
-    if (FHandle && IsWindowVisible(FHandle)) {
-        if (IsIconic(FHandle))
+    if (FHandle.Get() && IsWindowVisible(FHandle.Get())) {
+        if (IsIconic(FHandle.Get()))
             return TWindowState::Minimized;
-        if (IsZoomed(FHandle))
+        if (IsZoomed(FHandle.Get()))
             return TWindowState::Maximized;
         return TWindowState::Normal;
     }
@@ -379,95 +418,137 @@ TWindowState TWin32Window::State() const
 void TWin32Window::SetState(TWindowState state)
 {
     FState = state;
-    if (!FHandle || !IsWindowVisible(FHandle) || State() == state)
+    if (!FHandle || !IsWindowVisible(FHandle.Get()) || State() == state)
         return;
     switch (state) {
-    case TWindowState::Minimized: ShowWindow(FHandle, SW_MINIMIZE); break;
-    case TWindowState::Maximized: ShowWindow(FHandle, SW_MAXIMIZE); break;
-    case TWindowState::Normal: ShowWindow(FHandle, SW_RESTORE); break;
+    case TWindowState::Minimized:
+        ShowWindow(FHandle.Get(), SW_MINIMIZE);
+        break;
+    case TWindowState::Maximized:
+        ShowWindow(FHandle.Get(), SW_MAXIMIZE);
+        break;
+    case TWindowState::Normal:
+        ShowWindow(FHandle.Get(), SW_RESTORE);
+        break;
     }
 }
 
-void TWin32Window::SetCaption(const std::wstring& caption) { SetWindowTextW(FHandle, caption.c_str()); }
+void TWin32Window::SetCaption(const std::wstring& caption)
+{
+    SetWindowTextW(FHandle.Get(), caption.c_str());
+}
 
 std::wstring TWin32Window::Caption() const
 {
     if (!FHandle)
         return {};
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(FHandle.Get())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(FHandle.Get(), text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 void TWin32Window::SetIconFromApplication()
 {
-    SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadApplicationIcon(TIconSize::Large)));
-    SendMessageW(FHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadApplicationIcon(TIconSize::Small)));
+    SendMessageW(FHandle.Get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadApplicationIcon(TIconSize::Large)));
+    SendMessageW(FHandle.Get(), WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadApplicationIcon(TIconSize::Small)));
 }
 
-std::uint32_t TWin32Window::Style() const { return static_cast<std::uint32_t>(GetWindowLongW(FHandle, GWL_STYLE)); }
+TWindowTraits TWin32Window::Traits() const
+{
+    return TraitsOf(static_cast<DWORD>(GetWindowLongW(FHandle.Get(), GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongW(FHandle.Get(), GWL_EXSTYLE)));
+}
 
-void TWin32Window::SetStyle(std::uint32_t style) { SetWindowLongW(FHandle, GWL_STYLE, static_cast<LONG>(style)); }
-
-std::uint32_t TWin32Window::ExStyle() const { return static_cast<std::uint32_t>(GetWindowLongW(FHandle, GWL_EXSTYLE)); }
-
-void TWin32Window::SetExStyle(std::uint32_t exStyle) { SetWindowLongW(FHandle, GWL_EXSTYLE, static_cast<LONG>(exStyle)); }
+void TWin32Window::SetTraits(const TWindowTraits& traits)
+{
+    if (!FHandle)
+        return;
+    // Only the bits the traits stand for change; a word already right is left alone.
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(FHandle.Get(), GWL_STYLE));
+    const DWORD newStyle = (style & ~TraitStyleBits) | StyleBitsOf(traits);
+    if (newStyle != style)
+        SetWindowLongW(FHandle.Get(), GWL_STYLE, static_cast<LONG>(newStyle));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(FHandle.Get(), GWL_EXSTYLE));
+    const DWORD newExStyle = (exStyle & ~TraitExStyleBits) | ExStyleBitsOf(traits);
+    if (newExStyle != exStyle)
+        SetWindowLongW(FHandle.Get(), GWL_EXSTYLE, static_cast<LONG>(newExStyle));
+}
 
 bool TWin32Window::SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha)
 {
     FLayeredPng.assign(png.begin(), png.end());
     FLayeredAlpha = constantAlpha;
-    return FHandle && ApplyLayeredPicture(FHandle, FLayeredPng, constantAlpha, Dpi());
+    return FHandle.Get() && ApplyLayeredPicture(FHandle.Get(), FLayeredPng, constantAlpha, Dpi());
 }
 
-void TWin32Window::DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TWin32Window::DefaultSysCommand(TSysCommand command)
 {
+    // The command being handled keeps the words it came with (the edge of a
+    // size loop, the point it was chosen at); another one is made afresh.
+    WPARAM word = 0;
+    LPARAM point = 0;
+    if (FSysCommand && FSysCommand->Command == command) {
+        word = FSysCommand->Word;
+        point = FSysCommand->Point;
+    } else if (const auto made = SysCommandWord(command)) {
+        word = *made;
+    } else {
+        return;
+    }
     // The mouse-driven move and size loops take the mouse themselves.
-    const std::uint32_t command = wParam & 0xFFF0;
-    if ((command == SC_MOVE || command == SC_SIZE) && GetCapture())
+    const WPARAM kind = word & 0xFFF0;
+    if ((kind == SC_MOVE || kind == SC_SIZE) && GetCapture())
         ReleaseCapture();
-    DefWindowProcW(FHandle, WM_SYSCOMMAND, wParam, static_cast<LPARAM>(static_cast<std::int32_t>(lParam)));
+    DefWindowProcW(FHandle.Get(), WM_SYSCOMMAND, word, point);
 }
 
-void TWin32Window::SendSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TWin32Window::SendSysCommand(TSysCommand command)
 {
-    SendMessageW(FHandle, WM_SYSCOMMAND, wParam, static_cast<LPARAM>(static_cast<std::int32_t>(lParam)));
+    if (const auto word = SysCommandWord(command))
+        SendMessageW(FHandle.Get(), WM_SYSCOMMAND, *word, 0);
 }
 
-void TWin32Window::SetForeground() { SetForegroundWindow(FHandle); }
+void TWin32Window::SetForeground()
+{
+    SetForegroundWindow(FHandle.Get());
+}
 
-void TWin32Window::Activate() { SetActiveWindow(FHandle); }
+void TWin32Window::Activate()
+{
+    SetActiveWindow(FHandle.Get());
+}
 
 // Without a window these would make or end a timer of the thread, or post to it.
 void TWin32Window::SetTimer(std::uintptr_t id, unsigned milliseconds)
 {
     if (FHandle)
-        ::SetTimer(FHandle, id, milliseconds, nullptr);
+        ::SetTimer(FHandle.Get(), id, milliseconds, nullptr);
 }
 
 void TWin32Window::KillTimer(std::uintptr_t id)
 {
     if (FHandle)
-        ::KillTimer(FHandle, id);
+        ::KillTimer(FHandle.Get(), id);
 }
 
-void TWin32Window::PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+void TWin32Window::PostRequest(TWindowRequest request)
 {
     if (FHandle)
-        PostMessageW(FHandle, message, wParam, static_cast<LPARAM>(static_cast<std::int32_t>(lParam)));
+        PostMessageW(FHandle.Get(), RequestMessage(request), 0, 0);
 }
 
 void TWin32Window::Close()
 {
     if (FHandle)
-        SendMessageW(FHandle, WM_CLOSE, 0, 0);
+        SendMessageW(FHandle.Get(), WM_CLOSE, 0, 0);
 }
 
 TPoint TWin32Window::ClientToScreen(TPoint client) const
 {
     const int dpi = Dpi();
     POINT p = ZvScalePoint(client, dpi);
-    ::ClientToScreen(FHandle, &p);
+    ::ClientToScreen(FHandle.Get(), &p);
     return ZvUnscalePoint(p, dpi);
 }
 

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/EventNet.h"
 #include "platform/IResources.h"
 #include "platform/IWindow.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Win32Controls.h"
 
 class TWin32Window final : public IWindow {
@@ -19,7 +21,7 @@ public:
     TWin32Window(const TWin32Window&) = delete;
     TWin32Window& operator=(const TWin32Window&) = delete;
 
-    bool Created() const { return FHandle != nullptr; }
+    bool Created() const { return static_cast<bool>(FHandle); }
 
     TNativeHandle Handle() const override;
     TRect Bounds() const override;
@@ -37,18 +39,16 @@ public:
     void SetCaption(const std::wstring& caption) override;
     std::wstring Caption() const override;
     void SetIconFromApplication() override;
-    std::uint32_t Style() const override;
-    void SetStyle(std::uint32_t style) override;
-    std::uint32_t ExStyle() const override;
-    void SetExStyle(std::uint32_t exStyle) override;
+    TWindowTraits Traits() const override;
+    void SetTraits(const TWindowTraits& traits) override;
     bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
-    void DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
-    void SendSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void DefaultSysCommand(TSysCommand command) override;
+    void SendSysCommand(TSysCommand command) override;
     void SetForeground() override;
     void Activate() override;
     void SetTimer(std::uintptr_t id, unsigned milliseconds) override;
     void KillTimer(std::uintptr_t id) override;
-    void PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void PostRequest(TWindowRequest request) override;
     void Close() override;
     TPoint ClientToScreen(TPoint client) const override;
     IPicture* AddPicture(const TPictureParams& params) override;
@@ -58,6 +58,7 @@ private:
     // Every message of the window enters the logic here, through the net.
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleSysCommand(WPARAM wParam, LPARAM lParam);
     bool HandleMouse(UINT message, LPARAM lParam);
     void Paint();
     void DpiChanged(int dpi, const RECT& suggested);
@@ -67,7 +68,17 @@ private:
 
     IWindowEvents& FEvents;
     TEventNet FNet;
-    HWND FHandle = nullptr;
+    // The native window, from WM_NCCREATE on. The window system destroys it
+    // on a close; WM_NCDESTROY then lets go of it without destroying it again.
+    TWindowHandle FHandle;
+    // The system command the window is handling now, as the system sent it:
+    // its default handling gets exactly these words.
+    struct TSysCommandInFlight {
+        TSysCommand Command;
+        WPARAM Word;
+        LPARAM Point;
+    };
+    std::optional<TSysCommandInFlight> FSysCommand;
     bool FReady = false;                    // events flow once the constructor is done
     bool FVisible = false;                  // the framework's visible flag
     TWindowState FState = TWindowState::Normal;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/IWindow.h"
-#include "platform/WinConst.h"
+#include "fakes/WindowWordNames.h"
 
 // Writes one line per event the window raises.
 class TContractEvents : public IWindowEvents {
@@ -36,11 +36,7 @@ public:
             Window->KillTimer(id);
         }
     }
-    void OnPostedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override
-    {
-        Log.push_back("posted " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-                      std::to_string(lParam));
-    }
+    void OnPostedRequest(TWindowRequest request) override { Log.push_back("posted " + RequestName(request)); }
     void OnGetMinMaxInfo(TMinMaxInfo& info) override
     {
         info.MaxSize = {800, 500};
@@ -102,11 +98,11 @@ TYPED_TEST_P(WindowContract, PostedMessagesWaitForTheCallerAndTimersRepeatUntilK
     using namespace std::chrono_literals;
     auto window = this->NewWindow(TRect::FromSize(40, 40, 200, 100));
     window->SetTimer(77, 10);
-    window->PostToSelf(WM_RELOADGAME, 1, 2);
+    window->PostRequest(TWindowRequest::ReloadGame);
     this->Events.Log.push_back("returned");
     this->Driver.PumpFor(250ms);
     EXPECT_EQ(this->Events.Log,
-              (std::vector<std::string>{"returned", "posted 1025 1 2", "timer 77", "timer 77", "timer 77"}));
+              (std::vector<std::string>{"returned", "posted ReloadGame", "timer 77", "timer 77", "timer 77"}));
 }
 
 TYPED_TEST_P(WindowContract, CloseRunsTheHandlerAndNothingReachesTheLogicAfterIt)
@@ -118,7 +114,7 @@ TYPED_TEST_P(WindowContract, CloseRunsTheHandlerAndNothingReachesTheLogicAfterIt
     window->Close();
     // Calls on a closed window are harmless and raise nothing.
     window->Close();
-    window->PostToSelf(WM_RELOADGAME, 0, 0);
+    window->PostRequest(TWindowRequest::ReloadGame);
     window->Show();
     window->SetBounds(TRect::FromSize(0, 0, 10, 10));
     window->SetTimer(6, 10);

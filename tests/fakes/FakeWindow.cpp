@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "common/TextUtf8.h"
-#include "platform/WinConst.h"
+#include "fakes/WindowWordNames.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const char* RawShowName(TRawShow command)
 TFakeWindow::TFakeWindow(TFakeWindowFactory& factory, const TWindowParams& params, IWindowEvents& events,
                          TNativeHandle handle)
     : Params(params), Events(&events), HandleValue(handle), BoundsValue(params.Bounds), NormalBounds(params.Bounds),
-      CaptionValue(params.Caption), StyleValue(params.Style), ExStyleValue(params.ExStyle), FFactory(factory)
+      CaptionValue(params.Caption), TraitsValue(params.Traits), FFactory(factory)
 {
 }
 
@@ -138,10 +138,10 @@ void TFakeWindow::SetState(TWindowState state)
     }
 }
 
-void TFakeWindow::SetExStyle(std::uint32_t exStyle)
+void TFakeWindow::SetTraits(const TWindowTraits& traits)
 {
-    Log("SetExStyle");
-    ExStyleValue = exStyle;
+    Log("SetTraits");
+    TraitsValue = traits;
 }
 
 bool TFakeWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha)
@@ -152,22 +152,30 @@ bool TFakeWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int const
     return true;
 }
 
-void TFakeWindow::DefaultSysCommand(std::uint32_t wParam, std::uint32_t)
+void TFakeWindow::DefaultSysCommand(TSysCommand command)
 {
-    Log("DefaultSysCommand(" + std::to_string(wParam) + ")");
-    switch (wParam & 0xFFF0u) {
-    case WinConst::ScMinimize: SetState(TWindowState::Minimized); break;
-    case WinConst::ScMaximize: SetState(TWindowState::Maximized); break;
-    case WinConst::ScRestore: SetState(TWindowState::Normal); break;
-    case WinConst::ScClose: Close(); break;
+    Log("DefaultSysCommand(" + SysCommandName(command) + ")");
+    switch (command) {
+    case TSysCommand::Minimize:
+        SetState(TWindowState::Minimized);
+        break;
+    case TSysCommand::Maximize:
+        SetState(TWindowState::Maximized);
+        break;
+    case TSysCommand::Restore:
+        SetState(TWindowState::Normal);
+        break;
+    case TSysCommand::Close:
+        Close();
+        break;
     default: break;
     }
 }
 
-void TFakeWindow::SendSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TFakeWindow::SendSysCommand(TSysCommand command)
 {
-    Log("SendSysCommand(" + std::to_string(wParam) + ")");
-    Events->OnSysCommand(wParam, lParam);
+    Log("SendSysCommand(" + SysCommandName(command) + ")");
+    Events->OnSysCommand(command);
 }
 
 void TFakeWindow::SetForeground()
@@ -194,15 +202,15 @@ void TFakeWindow::KillTimer(std::uintptr_t id)
     Timers.erase(id);
 }
 
-void TFakeWindow::PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+void TFakeWindow::PostRequest(TWindowRequest request)
 {
-    Log("PostToSelf(" + std::to_string(message) + ")");
+    Log("PostRequest(" + RequestName(request) + ")");
     std::weak_ptr<int> alive = FAlive;
     IWindowEvents* events = Events;
-    FFactory.Dispatcher.Post([alive, events, message, wParam, lParam, this] {
+    FFactory.Dispatcher.Post([alive, events, request, this] {
         if (alive.expired() || Destroyed)
             return;
-        events->OnPostedMessage(message, wParam, lParam);
+        events->OnPostedRequest(request);
     });
 }
 
@@ -249,9 +257,9 @@ bool TFakeWindow::HasTaskbarButton() const
 {
     if (!NativeVisibleFlag || Destroyed)
         return false;
-    if ((ExStyleValue & WinConst::WsExAppWindow) != 0)
+    if (TraitsValue.TaskbarButton)
         return true;
-    return (ExStyleValue & WinConst::WsExToolWindow) == 0 && Params.Owner == nullptr;
+    return !TraitsValue.ToolWindow && Params.Owner == nullptr;
 }
 
 std::unique_ptr<IWindow> TFakeWindowFactory::NewWindow(const TWindowParams& params, IWindowEvents& events)

@@ -3,7 +3,7 @@
 // logic depends on it: Show runs OnShow only when the visible flag was false and
 // then makes the window visible in its current state; raw shows run no event;
 // a move runs OnMove, a size change OnResize; maximising asks OnGetMinMaxInfo;
-// Close runs OnClose and destroys the window; posted messages wait in the
+// Close runs OnClose and destroys the window; posted requests wait in the
 // dispatcher's queue.
 #pragma once
 
@@ -113,8 +113,7 @@ public:
     TWindowState StateValue = TWindowState::Normal;
     std::wstring CaptionValue;
     bool HasApplicationIcon = false;
-    std::uint32_t StyleValue = 0;
-    std::uint32_t ExStyleValue = 0;
+    TWindowTraits TraitsValue;
     int LayeredAlpha = -1;                       // -1: no layered picture
     std::vector<std::uint8_t> LayeredPng;
     std::map<std::uintptr_t, unsigned> Timers;   // id -> interval
@@ -139,18 +138,16 @@ public:
     void SetCaption(const std::wstring& caption) override { CaptionValue = caption; }
     std::wstring Caption() const override { return CaptionValue; }
     void SetIconFromApplication() override { HasApplicationIcon = true; }
-    std::uint32_t Style() const override { return StyleValue; }
-    void SetStyle(std::uint32_t style) override { StyleValue = style; }
-    std::uint32_t ExStyle() const override { return ExStyleValue; }
-    void SetExStyle(std::uint32_t exStyle) override;
+    TWindowTraits Traits() const override { return TraitsValue; }
+    void SetTraits(const TWindowTraits& traits) override;
     bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
-    void DefaultSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
-    void SendSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
+    void DefaultSysCommand(TSysCommand command) override;
+    void SendSysCommand(TSysCommand command) override;
     void SetForeground() override;
     void Activate() override;
     void SetTimer(std::uintptr_t id, unsigned milliseconds) override;
     void KillTimer(std::uintptr_t id) override;
-    void PostToSelf(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void PostRequest(TWindowRequest request) override;
     void Close() override;
     TPoint ClientToScreen(TPoint client) const override { return {BoundsValue.Left + client.X, BoundsValue.Top + client.Y}; }
     IPicture* AddPicture(const TPictureParams& params) override;
@@ -158,9 +155,9 @@ public:
 
     // Test side: what the window system or the user would do.
     void FireTimer(std::uintptr_t id);                 // only when that timer runs
-    void FireTrayIcon(std::uint32_t mouseMessage) { Events->OnTrayIcon(mouseMessage); }
+    void FireTrayIcon(TMouseButton button) { Events->OnTrayIcon(button); }
     void FireMouseDown(TMouseButton button, TPoint client) { Events->OnMouseDown(button, client); }
-    int FireHitTest(TPoint screen, int defaultResult) { return Events->OnHitTest(screen, defaultResult); }
+    TResizeEdge FireHitTest(TPoint screen) { return Events->OnHitTest(screen); }
     // The picture first shown with this resource name (throws when none).
     TFakePicture& Picture(const std::string& initialResource) const;
     TFakeLabel& Label(std::size_t index) const { return *Labels.at(index); }

@@ -11,7 +11,6 @@
 #include "common/EventNet.h"
 #include "fakes/FakeServices.h"
 #include "platform/IScreen.h"
-#include "platform/WinConst.h"
 #include "platform/gtk/GtkPictures.h"
 #include "platform/gtk/GtkUiDispatcher.h"
 #include "platform/gtk/GtkWindow.h"
@@ -35,7 +34,7 @@ class TWindowHandlers final : public IWindowEvents {
 public:
     std::function<void()> Handler;
     void OnTimer(std::uintptr_t) override { Handler(); }
-    void OnPostedMessage(std::uint32_t, std::uint32_t, std::uint32_t) override { Handler(); }
+    void OnPostedRequest(TWindowRequest) override { Handler(); }
     void OnMouseDown(TMouseButton, TPoint) override { Handler(); }
 };
 
@@ -67,8 +66,8 @@ const TNetCase NetCases[] = {
     {"timer", [](TNetScene& scene) { scene.Window.SetTimer(7, 20); }},
     {"posted message",
      [](TNetScene& scene) {
-         scene.Window.PostToSelf(WM_RELOADGAME, 0, 0);
-         scene.Window.PostToSelf(WM_RELOADGAME, 0, 0);
+         scene.Window.PostRequest(TWindowRequest::ReloadGame);
+         scene.Window.PostRequest(TWindowRequest::ReloadGame);
      }},
     {"press on the window's surface", [](TNetScene&) { ClickTwiceAt(200, 130); }},
     {"click on a picture",

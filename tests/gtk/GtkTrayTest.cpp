@@ -3,7 +3,6 @@
 #include "GtkTestSupport.h"
 #include "platform/ITray.h"
 #include "platform/IWindow.h"
-#include "platform/WinConst.h"
 
 namespace {
 
@@ -17,8 +16,7 @@ TEST(GtkTray, IconsAreAddedOncePerOwnerAndIdAndNoHostMeansNoTray)
     params.Bounds = TRect::FromSize(0, 0, 40, 40);
     auto first = ports->Windows->NewWindow(params, events);
     auto second = ports->Windows->NewWindow(params, events);
-    const TTrayIconRecord record{0, WinConst::NifMessage | WinConst::NifIcon | WinConst::NifTip, WM_TRAYICON,
-                                 L"单击左键或右键"};
+    const TTrayIconRecord record{0, L"单击左键或右键"};
 
     EXPECT_TRUE(ports->Tray->Add(*first, record));
     EXPECT_FALSE(ports->Tray->Add(*first, record)) << "the same owner and id again";

@@ -1,14 +1,15 @@
 // The GTK window backend against a real X display: the input shape of a
 // layered picture and the mouse events of controls. What every window keeps
-// (shows, timers, posted messages, maximised geometry, closing) is in the
+// (shows, timers, posted requests, maximised geometry, closing) is in the
 // window contract (GtkWindowContractTest.cpp).
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include "GtkTestSupport.h"
 #include "platform/IResources.h"
 #include "platform/IWindow.h"
-#include "platform/WinConst.h"
 
 namespace {
 
@@ -102,6 +103,38 @@ TEST(GtkWindow, PicturesAndLabelsRaiseTheirMouseEventsAndLabelsSizeToTheirText)
     EXPECT_EQ(log, (std::vector<std::string>{"down", "click", "up", "down other", "up other", "down", "click", "up",
                                              "down", "dblclick", "up", "down", "up"}));
     EXPECT_EQ(events.Log, (std::vector<std::string>{"show", "left down 250,50"}));
+}
+
+TEST(GtkWindow, TraitsGiveATaskbarButtonAsTheyDoOnWindows)
+{
+    ZV_NEED_DISPLAY();
+    TRecorder events;
+    auto owner = MakeWindow(*ports, events, Plain(TRect::FromSize(0, 0, 40, 40)));
+    TWindowTraits tool;
+    tool.ToolWindow = true;
+    TWindowTraits forced = tool;
+    forced.TaskbarButton = true;
+    const struct {
+        const char* Name;
+        bool Owned;
+        TWindowTraits Traits;
+        bool Button;
+    } cases[] = {
+        {"unowned", false, {}, true},
+        {"tool window", false, tool, false},
+        {"tool window with a button", false, forced, true},
+        {"owned", true, {}, false},
+        {"owned with a button", true, forced, true},
+    };
+    for (const auto& c : cases) {
+        TWindowParams params = Plain(TRect::FromSize(0, 0, 40, 40));
+        params.Owner = c.Owned ? owner.get() : nullptr;
+        auto window = MakeWindow(*ports, events, params);
+        window->SetTraits(c.Traits);
+        auto* native = GTK_WINDOW(reinterpret_cast<GtkWidget*>(window->Handle()));
+        EXPECT_EQ(gtk_window_get_skip_taskbar_hint(native) != FALSE, !c.Button) << c.Name;
+        EXPECT_EQ(window->Traits(), c.Traits) << c.Name;
+    }
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 // round trip, the login window following every move, the layered picture.
 #include "unit/WindowsFixture.h"
 
-#include "platform/WinConst.h"
-
 namespace {
 
 using TFormBackTest = TWindowsFixture;
@@ -28,9 +26,9 @@ TEST_F(TFormBackTest, NormalStartShowsBothWindowsCentredWithTheLoginOnTop)
     EXPECT_EQ(Fake.Application.Title(), L"ZenqoVarkon");
     EXPECT_EQ(back.Caption(), L"ZenqoVarkon");
     EXPECT_EQ(login.Caption(), L"ZenqoVarkon");
-    EXPECT_EQ(back.Style() & (WinConst::WsSysMenu | WinConst::WsMinimizeBox),
-              WinConst::WsSysMenu | WinConst::WsMinimizeBox);
-    EXPECT_NE(back.ExStyle() & WinConst::WsExLayered, 0u);
+    EXPECT_TRUE(back.Traits().SystemMenu);
+    EXPECT_TRUE(back.Traits().Minimizable);
+    EXPECT_TRUE(back.Traits().Layered);
     EXPECT_EQ(back.LayeredAlpha, 255);
     EXPECT_EQ(back.LayeredPng, Fake.Resources.Pictures.at("LoginBackImage"));
     EXPECT_TRUE(back.HasApplicationIcon);
@@ -54,10 +52,10 @@ TEST_F(TFormBackTest, AutorunStartGoesToTheTrayAndTheTimerHidesTheMinimisedShow)
     EXPECT_FALSE(FormBack->IfFristActive);
     EXPECT_TRUE(Fake.Tray.HasIcon(back));
     const TTrayIconRecord& icon = Fake.Tray.Icons.at({back.Handle(), 0});
-    EXPECT_EQ(icon.CallbackMessage, 1230u);
-    EXPECT_EQ(icon.Flags, 7u);
+    EXPECT_EQ(icon.Id, 0u);
     EXPECT_EQ(icon.Tip, L"单击左键或右键");
-    EXPECT_EQ(back.ExStyle() & (WinConst::WsExToolWindow | WinConst::WsExAppWindow), WinConst::WsExToolWindow);
+    EXPECT_TRUE(back.Traits().ToolWindow);
+    EXPECT_FALSE(back.Traits().TaskbarButton);
     EXPECT_EQ(back.State(), TWindowState::Minimized);
     EXPECT_FALSE(login.OnScreen());
     // The framework's own show after the handler left the window minimised, not
@@ -96,18 +94,23 @@ TEST_F(TFormBackTest, TrayRoundTripRestoresBothWindowsAndTheTaskbarButton)
     back.FireTimer(back.Handle());
     Fake.Log.Clear();
 
-    back.FireTrayIcon(513);
+    back.FireTrayIcon(TMouseButton::Left);
 
     EXPECT_FALSE(Fake.Tray.HasIcon(back));
     EXPECT_TRUE(back.OnScreen());
     EXPECT_TRUE(login.OnScreen());
     EXPECT_EQ(back.State(), TWindowState::Normal);
     EXPECT_TRUE(back.HasTaskbarButton());
-    EXPECT_EQ(back.ExStyle() & (WinConst::WsExToolWindow | WinConst::WsExAppWindow), WinConst::WsExAppWindow);
+    EXPECT_TRUE(back.Traits().TaskbarButton);
+    EXPECT_FALSE(back.Traits().ToolWindow);
     EXPECT_TRUE(back.Foreground);
-    const std::vector<std::string> expected = {"Tray.Remove", "TFormBack.SetExStyle", "TFormBack.KillTimer",
-                                               "TFormBack.RawShow(ShowNormal)", "TFormLogin.RawShow(ShowNormal)",
-                                               "TFormBack.SetForeground", "TFormBack.Activate"};
+    const std::vector<std::string> expected = {"Tray.Remove",
+                                               "TFormBack.SetTraits",
+                                               "TFormBack.KillTimer",
+                                               "TFormBack.RawShow(ShowNormal)",
+                                               "TFormLogin.RawShow(ShowNormal)",
+                                               "TFormBack.SetForeground",
+                                               "TFormBack.Activate"};
     std::vector<std::string> steps;
     for (const auto& e : Fake.Log.Entries)
         if (e.rfind("TFormBack.SetState", 0) != 0 && e.rfind("TFormLogin.MoveTo", 0) != 0)
@@ -124,13 +127,13 @@ TEST_F(TFormBackTest, TrayMenuOpensAtTheCursorAndItsItemsRestoreOrEnd)
     TFakeWindow& back = BackWindow();
     Fake.Screen.Cursor = {1300, 750};
 
-    back.FireTrayIcon(516);
+    back.FireTrayIcon(TMouseButton::Right);
     TFakePopupMenu& menu = AsFake(FormBack->TaskbarMenu());
     ASSERT_EQ(menu.Popups.size(), 1u);
     EXPECT_EQ(menu.Popups[0], (TPoint{1300, 750}));
     EXPECT_TRUE(Fake.Tray.HasIcon(back)); // the menu alone changes nothing
 
-    back.FireTrayIcon(512); // other mouse messages do nothing
+    back.FireTrayIcon(TMouseButton::Middle); // another button does nothing
     EXPECT_TRUE(Fake.Tray.HasIcon(back));
     EXPECT_FALSE(back.OnScreen());
 
@@ -163,8 +166,9 @@ TEST_F(TFormBackTest, TheLoginWindowFollowsEveryMoveOfTheBackground)
         Fake.Log.Clear();
         back.FireMouseDown(button, {600, 20});
         EXPECT_EQ(login.Bounds().TopLeft(), back.Bounds().TopLeft());
-        EXPECT_LT(Fake.Log.IndexOf("TFormLogin.MoveTo(7,-9)"), Fake.Log.IndexOf("TFormBack.DefaultSysCommand(61457)"));
-        EXPECT_TRUE(Fake.Log.Contains("TFormBack.DefaultSysCommand(61457)"));
+        EXPECT_LT(Fake.Log.IndexOf("TFormLogin.MoveTo(7,-9)"),
+                  Fake.Log.IndexOf("TFormBack.DefaultSysCommand(MoveByMouse)"));
+        EXPECT_TRUE(Fake.Log.Contains("TFormBack.DefaultSysCommand(MoveByMouse)"));
     }
 }
 
@@ -172,11 +176,11 @@ TEST_F(TFormBackTest, OtherSystemCommandsGetTheDefaultHandling)
 {
     StartProgram();
     TFakeWindow& back = BackWindow();
-    back.SendSysCommand(WinConst::ScMinimize, 0);
+    back.SendSysCommand(TSysCommand::Minimize);
     EXPECT_EQ(back.State(), TWindowState::Minimized);
     EXPECT_TRUE(Fake.Tray.Icons.empty());
     EXPECT_FALSE(Fake.Application.Terminated());
-    back.SendSysCommand(WinConst::ScClose, 0);
+    back.SendSysCommand(TSysCommand::Close);
     EXPECT_TRUE(Fake.Application.Terminated());
 }
 

@@ -2,7 +2,6 @@
 #include "unit/WindowsFixture.h"
 
 #include "common/uPublicUnit.h"
-#include "platform/WinConst.h"
 #include "setup/uAutoRun.h"
 
 namespace {
@@ -70,11 +69,12 @@ TEST_F(TFormMainTest, MaximisedSizeLeavesTheTaskbarFree)
 TEST_F(TFormMainTest, CreatedAsAnApplicationWindowWithItsTitleBar)
 {
     TFakeWindow& game = GameWindow();
-    EXPECT_EQ(game.Params.ExStyle & WinConst::WsExAppWindow, WinConst::WsExAppWindow);
+    EXPECT_TRUE(game.Params.Traits.TaskbarButton);
     EXPECT_EQ(game.Params.Color, 0x95834Eu);
     EXPECT_EQ(game.Caption(), L"ZenqoVarkon");
-    const std::uint32_t boxes = WinConst::WsSysMenu | WinConst::WsMinimizeBox | WinConst::WsMaximizeBox;
-    EXPECT_EQ(game.Style() & boxes, boxes);
+    EXPECT_TRUE(game.Traits().SystemMenu);
+    EXPECT_TRUE(game.Traits().Minimizable);
+    EXPECT_TRUE(game.Traits().Maximizable);
     EXPECT_TRUE(game.HasTaskbarButton());
     EXPECT_EQ(GameBrowser().Settings.UserInterfaceOptions, BrowserSettings::GameFrame.UserInterfaceOptions);
     EXPECT_EQ(FormMain->BackLinkLabel().Caption(), L"【返回服务器列表】");
@@ -163,7 +163,7 @@ TEST_F(TFormMainTest, TrayRoundTripShowsTheWindowAgainWithoutActivation)
     EXPECT_FALSE(LoginWindow().NativeVisible());
 
     Fake.Log.Clear();
-    game.FireTrayIcon(513);
+    game.FireTrayIcon(TMouseButton::Left);
     EXPECT_FALSE(Fake.Tray.HasIcon(game));
     EXPECT_TRUE(game.OnScreen());
     EXPECT_EQ(game.State(), TWindowState::Maximized);
@@ -174,7 +174,7 @@ TEST_F(TFormMainTest, TrayRoundTripShowsTheWindowAgainWithoutActivation)
     // The tray menu: "打开" shows and removes the icon.
     game.Picture("CloseUpImage").Click();
     Fake.Screen.Cursor = {1800, 1050};
-    game.FireTrayIcon(516);
+    game.FireTrayIcon(TMouseButton::Right);
     EXPECT_TRUE(game.Foreground);
     EXPECT_EQ(AsFake(FormMain->TaskbarMenu()).Popups.back(), (TPoint{1800, 1050}));
     AsFake(FormMain->TaskbarMenu()).Choose(L"打开");
@@ -186,7 +186,7 @@ TEST_F(TFormMainTest, QuitFromTheTrayMenuReturnsToTheServerList)
 {
     TFakeWindow& game = GameWindow();
     game.Picture("CloseUpImage").Click();
-    game.FireTrayIcon(516);
+    game.FireTrayIcon(TMouseButton::Right);
     Fake.Log.Clear();
     AsFake(FormMain->TaskbarMenu()).Choose(L"退出");
 
@@ -225,7 +225,7 @@ TEST_F(TFormMainTest, AutorunStartNeverGoesBackToTheTrayAfterTheGame)
 {
     ReleaseAllForms();
     StartProgram({L"/autorun"});
-    BackWindow().FireTrayIcon(513);
+    BackWindow().FireTrayIcon(TMouseButton::Left);
     EnterGame();
     FormMain->lblBackservicelistClick();
     EXPECT_TRUE(BackWindow().OnScreen());
@@ -381,10 +381,10 @@ TEST_F(TFormMainTest, MinimiseButtonAndSystemCommands)
     GameWindow().Picture("MinUpImage").Click();
     EXPECT_EQ(GameWindow().State(), TWindowState::Minimized);
     EXPECT_TRUE(Fake.Tray.Icons.empty());
-    GameWindow().SendSysCommand(WinConst::ScMaximize, 0);
+    GameWindow().SendSysCommand(TSysCommand::Maximize);
     EXPECT_EQ(GameWindow().State(), TWindowState::Maximized);
     // A close command from the taskbar menu closes the game, not the program.
-    GameWindow().SendSysCommand(WinConst::ScClose, 0);
+    GameWindow().SendSysCommand(TSysCommand::Close);
     EXPECT_TRUE(BackWindow().OnScreen());
     EXPECT_FALSE(Fake.Application.Terminated());
 }

@@ -10,7 +10,6 @@
 #include "common/uPublicUnit.h"
 #include "common/uSettingsFile.h"
 #include "fakes/FakePorts.h"
-#include "platform/WinConst.h"
 #include "ui/uFormWebPopup.h"
 
 namespace {
@@ -50,7 +49,7 @@ TEST_F(FormWebPopup, IsASmallToolWindowWithItsPictureCloseAreaAndBrowser)
     EXPECT_EQ(window.Params.Caption, L"Zenqo\u516c\u544a");
     EXPECT_TRUE(window.Params.DesktopParent);
     EXPECT_EQ(window.Params.Owner, nullptr);
-    EXPECT_NE(window.ExStyle() & WinConst::WsExToolWindow, 0u);
+    EXPECT_TRUE(window.Traits().ToolWindow);
     EXPECT_EQ(window.Bounds().Width(), 258);
     EXPECT_EQ(window.Bounds().Height(), 160);
     EXPECT_FALSE(window.Visible());
@@ -155,7 +154,7 @@ TEST_F(FormWebPopup, NavigationErrorCloseMarkAndCloseCommandOnlyHide)
     } cases[] = {
         {"navigation error", [](FormWebPopup& t) { t.Browser().EventsValue.NavigateError(L"http://a/1", 404); }},
         {"close mark", [](FormWebPopup& t) { t.Window().Picture("").Click(); }},
-        {"close command", [](FormWebPopup& t) { t.Window().Events->OnSysCommand(WinConst::ScClose, 0); }},
+        {"close command", [](FormWebPopup& t) { t.Window().Events->OnSysCommand(TSysCommand::Close); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Way);

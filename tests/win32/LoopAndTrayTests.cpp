@@ -6,12 +6,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 
 #include "WindowTestSupport.h"
-#include "platform/WinConst.h"
 #include "platform/win32/GdiPlusImage.h"
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Menu.h"
@@ -49,17 +49,17 @@ TEST_F(Loop, RunShowsTheMainWindowFeedsTheHookAndEndsWhenTheWindowCloses)
         if (message.Window != window->Handle() || message.Message < WM_USER)
             return;
         hooked.push_back(message.Message);
-        handled = message.Message == WM_USER + 50;  // the hook keeps this one
+        handled = hooked.size() == 1; // the hook keeps the first one
     });
-    window->PostToSelf(WM_USER + 50, 0, 0);
-    window->PostToSelf(WM_USER + 51, 0, 0);
+    window->PostRequest(TWindowRequest::ReloadGame);
+    window->PostRequest(TWindowRequest::ReloadGame);
     Dispatcher.Post([&] { window->Close(); });
     Application.Run(window.get());
 
     EXPECT_EQ(Events.Log.front(), "show") << "the loop starts by showing the main window";
-    EXPECT_EQ(hooked, (std::vector<std::uint32_t>{WM_USER + 50, WM_USER + 51}));
-    EXPECT_FALSE(Events.Saw("posted 1074 0,0")) << "a message the hook handled is not dispatched";
-    EXPECT_TRUE(Events.Saw("posted 1075 0,0"));
+    EXPECT_EQ(hooked, (std::vector<std::uint32_t>{WM_USER + 1, WM_USER + 1}));
+    EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), "posted ReloadGame"), 1)
+        << "a message the hook handled is not dispatched";
     EXPECT_TRUE(Events.Saw("close"));
 }
 
@@ -127,7 +127,6 @@ TEST_F(Loop, TrayIconsAreAddedRemovedAndAddedAgainForANewTaskbar)
     auto window = NewWindow();
     TWin32Tray tray;
     TTrayIconRecord record;
-    record.CallbackMessage = WM_TRAYICON;
     record.Tip = L"单击左键或右键";
     EXPECT_TRUE(tray.HostAvailable());
     EXPECT_TRUE(tray.Add(*window, record));

@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "WindowTestSupport.h"
-#include "platform/WinConst.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/GdiPlusImage.h"
 #include "platform/win32/Win32Application.h"
@@ -69,18 +68,20 @@ TEST_F(WindowBackend, GeometryIsLogicalAndScaledToDevicePixels)
     EXPECT_TRUE(Events.Saw("resize"));
 }
 
-TEST_F(WindowBackend, StyleBitsPassThroughToABorderlessPopup)
+TEST_F(WindowBackend, TraitsPassThroughToABorderlessPopup)
 {
     TWindowParams params;
     params.ClassName = L"TZvTestForm";
     params.Bounds = TRect::FromSize(10, 10, 100, 100);
-    params.Style = WinConst::WsSysMenu | WinConst::WsMinimizeBox;
-    params.ExStyle = WinConst::WsExAppWindow;
+    params.Traits.SystemMenu = true;
+    params.Traits.Minimizable = true;
+    params.Traits.TaskbarButton = true;
     auto window = Factory.NewWindow(params, Events);
     const auto style = static_cast<std::uint32_t>(GetWindowLongW(Hwnd(*window), GWL_STYLE));
     EXPECT_EQ(style & (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION | WS_THICKFRAME),
               static_cast<std::uint32_t>(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX));
-    EXPECT_TRUE(window->ExStyle() & WinConst::WsExAppWindow);
+    EXPECT_TRUE(GetWindowLongW(Hwnd(*window), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(window->Traits(), params.Traits);
     wchar_t className[64] = {};
     GetClassNameW(Hwnd(*window), className, 64);
     EXPECT_STREQ(className, L"TZvTestForm");
@@ -93,6 +94,77 @@ TEST_F(WindowBackend, StyleBitsPassThroughToABorderlessPopup)
     owned.DesktopParent = true;
     auto game = Factory.NewWindow(owned, Events);
     EXPECT_EQ(GetWindow(Hwnd(*game), GW_OWNER), nullptr);
+}
+
+TEST_F(WindowBackend, SetTraitsChangesOnlyTheBitsTheTraitsName)
+{
+    auto window = NewWindow(TRect::FromSize(10, 10, 100, 100));
+    HWND hwnd = Hwnd(*window);
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+    TWindowTraits all;
+    all.TaskbarButton = all.ToolWindow = all.KeepAbove = all.Layered = true;
+    all.SystemMenu = all.Minimizable = all.Maximizable = true;
+    const struct {
+        const char* Name;
+        TWindowTraits Traits;
+        LONG Style;
+        LONG ExStyle;
+    } cases[] = {
+        {"all", all, WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+         WS_EX_APPWINDOW | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED},
+        {"none", TWindowTraits{}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        window->SetTraits(c.Traits);
+        EXPECT_EQ(GetWindowLongW(hwnd, GWL_STYLE), style | c.Style) << c.Name;
+        // WS_EX_TOPMOST is the window's place in the z-order, not a word SetWindowLong sets.
+        EXPECT_EQ(GetWindowLongW(hwnd, GWL_EXSTYLE) & ~WS_EX_TOPMOST, (exStyle | c.ExStyle) & ~WS_EX_TOPMOST) << c.Name;
+    }
+}
+
+// Events that give every system command the system's handling, as the forms do
+// with the commands they do not take.
+class TDefaultingEvents final : public TRecordingEvents {
+public:
+    IWindow* Window = nullptr;
+    void OnSysCommand(TSysCommand command) override
+    {
+        TRecordingEvents::OnSysCommand(command);
+        Window->DefaultSysCommand(command);
+    }
+};
+
+TEST_F(WindowBackend, SystemCommandsPassedOnGetTheSystemsHandling)
+{
+    TDefaultingEvents events;
+    TWindowParams params;
+    params.ClassName = L"TZvTestForm";
+    params.Bounds = TRect::FromSize(40, 30, 300, 200);
+    params.Traits.SystemMenu = params.Traits.Minimizable = params.Traits.Maximizable = true;
+    auto window = Factory.NewWindow(params, events);
+    events.Window = window.get();
+    HWND hwnd = Hwnd(*window);
+    window->Show();
+    window->SendSysCommand(TSysCommand::Minimize);
+    EXPECT_TRUE(IsIconic(hwnd));
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0); // as the taskbar sends it
+    EXPECT_FALSE(IsIconic(hwnd));
+    window->SendSysCommand(TSysCommand::Maximize);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    window->SendSysCommand(TSysCommand::Restore);
+    EXPECT_FALSE(IsZoomed(hwnd));
+    window->SendSysCommand(TSysCommand::ToTray); // the system has nothing to do for it
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    window->SendSysCommand(TSysCommand::Close);
+    EXPECT_FALSE(IsWindow(hwnd));
+    std::vector<std::string> commands;
+    for (const std::string& line : events.Log)
+        if (line == "show" || line == "close" || line.rfind("syscommand", 0) == 0)
+            commands.push_back(line);
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"show", "syscommand Minimize", "syscommand Restore", "syscommand Maximize",
+                                        "syscommand Restore", "syscommand ToTray", "syscommand Close", "close"}));
 }
 
 TEST_F(WindowBackend, MessagesReachTheirEvents)
@@ -108,23 +180,35 @@ TEST_F(WindowBackend, MessagesReachTheirEvents)
         LPARAM LParam;
         std::string Expected;
     } cases[] = {
-        {WM_NCHITTEST, 0, At(inside), "hittest 439,329 default " + std::to_string(defaultHit)},
-        {1230, 0, 513, "tray 513"},
-        {1230, 0, 516, "tray 516"},
-        {WM_SYSCOMMAND, 0, 0, "syscommand 0,0"},
-        {WM_SYSCOMMAND, 0xF011, 0, "syscommand 61457,0"},
+        {WM_NCHITTEST, 0, At(inside), "hittest 439,329"},
+        {1230, 0, 513, "tray L"},
+        {1230, 0, 516, "tray R"},
+        {WM_SYSCOMMAND, 0, 0, "syscommand ToTray"},
+        {WM_SYSCOMMAND, 0xF011, 0, "syscommand MoveByMouse"},
+        {WM_SYSCOMMAND, SC_MOVE, 0, "syscommand Move"},
+        {WM_SYSCOMMAND, SC_CLOSE, 0, "syscommand Close"},
+        {WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, 0, "syscommand Other"},
         {WM_LBUTTONDOWN, MK_LBUTTON, At(Device({10, 20})), "mousedown L 10,20"},
         {WM_RBUTTONDOWN, MK_RBUTTON, At(Device({7, 3})), "mousedown R 7,3"},
         {WM_MBUTTONDOWN, MK_MBUTTON, At(Device({0, 0})), "mousedown M 0,0"},
         {WM_LBUTTONDBLCLK, MK_LBUTTON, At(Device({1, 2})), "mousedown L 1,2"},
         {WM_TIMER, 77, 0, "timer 77"},
-        {1025, 0, 0, "posted 1025 0,0"},
+        {1025, 0, 0, "posted ReloadGame"},
     };
     for (const TCase& c : cases) {
         Events.Log.clear();
         SendMessageW(hwnd, c.Message, c.WParam, c.LParam);
         EXPECT_TRUE(Events.Saw(c.Expected)) << c.Expected << " (message " << c.Message << ")";
     }
+    // Without an edge of the logic's the system's own answer stands.
+    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, At(inside)), defaultHit);
+    // A tray message that is no press, and a message of the program's range
+    // that names no request, reach no event.
+    Events.Log.clear();
+    SendMessageW(hwnd, 1230, 0, WM_MOUSEMOVE);
+    SendMessageW(hwnd, 1230, 0, WM_LBUTTONUP);
+    SendMessageW(hwnd, WM_USER + 50, 0, 0);
+    EXPECT_TRUE(Events.Log.empty());
     // Releases on the surface are no presses.
     Events.Log.clear();
     SendMessageW(hwnd, WM_LBUTTONUP, 0, At(Device({10, 20})));
@@ -135,9 +219,17 @@ TEST_F(WindowBackend, HitTestAnswerAndNegativeScreenPoints)
 {
     auto window = NewWindow(TRect::FromSize(0, 0, 1120, 530));
     HWND hwnd = Hwnd(*window);
-    Events.HitTestAnswer = WinConst::HtBottomRight;
-    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, At(Device({1119, 529}))), WinConst::HtBottomRight);
-    EXPECT_TRUE(Events.Saw("hittest 1119,529 default " + std::to_string(HTCLIENT)));
+    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, At(Device({1119, 529}))), HTCLIENT);
+    const struct {
+        TResizeEdge Edge;
+        LRESULT Answer;
+    } edges[] = {
+        {TResizeEdge::BottomRight, HTBOTTOMRIGHT}, {TResizeEdge::Right, HTRIGHT}, {TResizeEdge::Bottom, HTBOTTOM}};
+    for (const auto& e : edges) {
+        Events.HitTestAnswer = e.Edge;
+        EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, At(Device({1119, 529}))), e.Answer);
+    }
+    EXPECT_TRUE(Events.Saw("hittest 1119,529"));
     // Coordinates are signed 16-bit values (a monitor left of the primary one).
     Events.Log.clear();
     SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(-30), static_cast<WORD>(-3)));
@@ -148,9 +240,9 @@ TEST_F(WindowBackend, HitTestAnswerAndNegativeScreenPoints)
 TEST_F(WindowBackend, PostedMessagesAndTimersArriveFromTheQueue)
 {
     auto window = NewWindow(TRect::FromSize(40, 30, 200, 100));
-    window->PostToSelf(1025, 3, 4);
-    EXPECT_FALSE(Events.Saw("posted 1025 3,4")) << "posted, not sent";
-    EXPECT_TRUE(PumpUntil([&] { return Events.Saw("posted 1025 3,4"); }));
+    window->PostRequest(TWindowRequest::ReloadGame);
+    EXPECT_FALSE(Events.Saw("posted ReloadGame")) << "posted, not sent";
+    EXPECT_TRUE(PumpUntil([&] { return Events.Saw("posted ReloadGame"); }));
 
     const auto id = static_cast<std::uintptr_t>(window->Handle());
     window->SetTimer(id, 10);
@@ -176,7 +268,7 @@ class TFailingWindowEvents final : public IWindowEvents {
 public:
     explicit TFailingWindowEvents(TFailingOnce& handler) : FHandler(handler) {}
     void OnTimer(std::uintptr_t) override { FHandler(); }
-    void OnPostedMessage(std::uint32_t, std::uint32_t, std::uint32_t) override { FHandler(); }
+    void OnPostedRequest(TWindowRequest) override { FHandler(); }
     void OnMouseDown(TMouseButton, TPoint) override { FHandler(); }
 
 private:
@@ -207,8 +299,8 @@ TEST_F(WindowBackend, AHandlersErrorStopsWhereItsMessageEntersAndIsShown)
         {"timer", [](IWindow& window, IUiDispatcher&, TFailingOnce&) { window.SetTimer(7, 20); }},
         {"posted message",
          [](IWindow& window, IUiDispatcher&, TFailingOnce&) {
-             window.PostToSelf(1025, 0, 0);
-             window.PostToSelf(1025, 0, 0);
+             window.PostRequest(TWindowRequest::ReloadGame);
+             window.PostRequest(TWindowRequest::ReloadGame);
          }},
         {"press on the window's surface",
          [](IWindow& window, IUiDispatcher&, TFailingOnce&) {
@@ -329,7 +421,7 @@ TEST_F(WindowBackend, LayeredPictureGivesTheWindowThePictureSizeAtTheDpi)
     const auto png = MakePng(112, 53, [](int x, int) { return x < 10 ? 0u : Opaque(0x3366CC); });
     ASSERT_FALSE(png.empty());
     ASSERT_TRUE(window->SetLayeredPicture(png, 255));
-    EXPECT_TRUE(window->ExStyle() & WinConst::WsExLayered);
+    EXPECT_TRUE(window->Traits().Layered);
     EXPECT_EQ(window->Bounds(), TRect::FromSize(50, 40, 112, 53));
     RECT device;
     GetWindowRect(Hwnd(*window), &device);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/TextUtf8.h"
+#include "fakes/WindowWordNames.h"
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/browser/WebBrowserEngine.h"
 
@@ -215,12 +216,15 @@ void TRecordingEvents::OnShow()
         ShowHandler();
 }
 
-void TRecordingEvents::OnSysCommand(std::uint32_t wParam, std::uint32_t lParam)
+void TRecordingEvents::OnSysCommand(TSysCommand command)
 {
-    Log.push_back("syscommand " + std::to_string(wParam) + "," + std::to_string(lParam));
+    Log.push_back("syscommand " + SysCommandName(command));
 }
 
-void TRecordingEvents::OnTrayIcon(std::uint32_t mouseMessage) { Log.push_back("tray " + std::to_string(mouseMessage)); }
+void TRecordingEvents::OnTrayIcon(TMouseButton button)
+{
+    Log.push_back("tray " + ButtonName(button));
+}
 
 void TRecordingEvents::OnTimer(std::uintptr_t id) { Log.push_back("timer " + std::to_string(id)); }
 
@@ -229,11 +233,10 @@ void TRecordingEvents::OnMouseDown(TMouseButton button, TPoint client)
     Log.push_back("mousedown " + ButtonName(button) + " " + std::to_string(client.X) + "," + std::to_string(client.Y));
 }
 
-int TRecordingEvents::OnHitTest(TPoint screen, int defaultResult)
+TResizeEdge TRecordingEvents::OnHitTest(TPoint screen)
 {
-    Log.push_back("hittest " + std::to_string(screen.X) + "," + std::to_string(screen.Y) + " default " +
-                  std::to_string(defaultResult));
-    return HitTestAnswer >= 0 ? HitTestAnswer : defaultResult;
+    Log.push_back("hittest " + std::to_string(screen.X) + "," + std::to_string(screen.Y));
+    return HitTestAnswer;
 }
 
 void TRecordingEvents::OnGetMinMaxInfo(TMinMaxInfo& info)
@@ -242,9 +245,9 @@ void TRecordingEvents::OnGetMinMaxInfo(TMinMaxInfo& info)
         info = MaxInfo;
 }
 
-void TRecordingEvents::OnPostedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+void TRecordingEvents::OnPostedRequest(TWindowRequest request)
 {
-    Log.push_back("posted " + std::to_string(message) + " " + std::to_string(wParam) + "," + std::to_string(lParam));
+    Log.push_back("posted " + RequestName(request));
 }
 
 bool TRecordingEvents::Saw(const std::string& line) const

@@ -77,20 +77,20 @@ public:
 class TRecordingEvents : public IWindowEvents {
 public:
     std::vector<std::string> Log;
-    int HitTestAnswer = -1;  // -1: keep the default answer
+    TResizeEdge HitTestAnswer = TResizeEdge::None; // None: keep the system's answer
     std::function<void()> ShowHandler;
 
     void OnShow() override;
     void OnClose() override { Log.push_back("close"); }
     void OnMove() override { Log.push_back("move"); }
     void OnResize() override { Log.push_back("resize"); }
-    void OnSysCommand(std::uint32_t wParam, std::uint32_t lParam) override;
-    void OnTrayIcon(std::uint32_t mouseMessage) override;
+    void OnSysCommand(TSysCommand command) override;
+    void OnTrayIcon(TMouseButton button) override;
     void OnTimer(std::uintptr_t id) override;
     void OnMouseDown(TMouseButton button, TPoint client) override;
-    int OnHitTest(TPoint screen, int defaultResult) override;
+    TResizeEdge OnHitTest(TPoint screen) override;
     void OnGetMinMaxInfo(TMinMaxInfo& info) override;
-    void OnPostedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
+    void OnPostedRequest(TWindowRequest request) override;
     TMinMaxInfo MaxInfo{};
     bool SetMaxInfo = false;
 
