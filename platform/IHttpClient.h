@@ -36,8 +36,8 @@ struct THttpResult {
     std::wstring Error;              // why it failed, for logs and messages
     // Once the answer's headers arrived, whatever its status: its validators
     // and the length it announced (none: it announced none).
-    THttpValidators Validators;
-    std::optional<std::uint64_t> AnnouncedLength;
+    THttpValidators Validators = {};
+    std::optional<std::uint64_t> AnnouncedLength = std::nullopt;
 };
 
 // Follows a request as it goes, on the requesting thread: told the bytes of

@@ -13,7 +13,10 @@ constexpr int ValueChars = 1024;
 // quotes off an ETag such as "abc" and the blanks around any value.
 constexpr const wchar_t* Mark = L"v:";
 
-std::wstring Marked(const std::wstring& value) { return value.empty() ? value : Mark + value; }
+std::wstring Marked(const std::wstring& value)
+{
+    return value.empty() ? value : Mark + value;
+}
 
 std::wstring Unmarked(const std::wstring& text)
 {

@@ -440,6 +440,7 @@ TEST_F(TUpdateFixture, TheDownloadHasAWholeDeadline)
     Settings = TUpdateSettings();   // the product's limits
     Settings.VersionUrl = VersionUrl;
     Settings.ExecutableUrl = ExeUrl;
+    Settings.SettingsFile = SettingsFile;
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
     ASSERT_EQ(Http.LimitsOfRequest.size(), 2u);
     const THttpLimits& download = Http.LimitsOfRequest[1];
