@@ -321,16 +321,19 @@ TEST(TLinuxRefusedUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgai
         const char* Serve;   // the served program's text before the start; null: unchanged
         bool Trusted;        // the program trusts the server's key (else another)
         TUpdateOutcome Outcome;
-        const char* Bodies;  // the server's count of full answers after the start
+        // The server's count of answers that began to send the file, after the
+        // start: a probe that finds the file changed is one (left after its
+        // headers), its download another.
+        const char* Bodies;
     };
     using enum TUpdateOutcome;
     const TStart starts[] = {
         {"signed by a key it does not trust: refused and said", "first", false, Failed, "1"},
         {"the same file: nothing fetched or said", nullptr, false, NoUpdate, "1"},
         {"once more", nullptr, false, NoUpdate, "1"},
-        {"the file changed: fetched and refused again", "second file", false, Failed, "2"},
-        {"the changed file again", nullptr, false, NoUpdate, "2"},
-        {"changed again, and signed by a trusted key: started", "third", true, UpdateStarted, "3"},
+        {"the file changed: fetched and refused again", "second file", false, Failed, "3"},
+        {"the changed file again", nullptr, false, NoUpdate, "3"},
+        {"changed again, and signed by a trusted key: started", "third", true, UpdateStarted, "5"},
     };
     for (const auto& start : starts) {
         if (start.Serve != nullptr)

@@ -54,7 +54,8 @@ release a "$work/good" --previous-release "$work/previous" --timestamp "http://1
   >"$work/good.log" 2>&1 || { cat "$work/good.log"; exit 1; }
 # The signature carries the server's RFC 3161 counter-signature.
 osslsigncode extract-signature -in "$(find "$work/good" -name '*.exe')" -out "$work/good.p7" >/dev/null
-if ! openssl asn1parse -inform DER -in "$work/good.p7" | grep -q ":1.3.6.1.4.1.311.3.3.1$" ||
+openssl asn1parse -inform DER -in "$work/good.p7" >"$work/good.asn1"
+if ! grep -q ":1.3.6.1.4.1.311.3.3.1$" "$work/good.asn1" ||
    [ ! -s "$work/tsa/answered" ]; then
   echo "the released program carries no time-stamp counter-signature"; cat "$work/good.log"; exit 1
 fi

@@ -31,7 +31,7 @@ stdin closes (or it is killed). Every answer is fixed by the path:
                      and a Last-Modified, and answers 304 to an If-None-Match
                      naming its ETag (or, without one, to an If-Modified-Since
                      naming its Last-Modified)
-  /servedcount/<name>  how many times /served/<name> was answered with its body
+  /servedcount/<name>  how many answers of /served/<name> began to send its body
   http://<host>/...  a request sent to it as a proxy: "proxied <address>"
 """
 import email.utils

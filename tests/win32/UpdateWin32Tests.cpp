@@ -448,7 +448,10 @@ TEST_F(TWinUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
         const char* What;
         const char* Serve;       // whose program is put in place before the start; null: unchanged
         TUpdateOutcome Outcome;
-        const char* Bodies;      // the server's count of full answers after the start
+        // The server's count of answers that began to send the file, after the
+        // start: a probe that finds the file changed is one (left after its
+        // headers), its download another.
+        const char* Bodies;
         bool SaidRefused;
     };
     using enum TUpdateOutcome;
@@ -456,9 +459,9 @@ TEST_F(TWinUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
         {"signed by B: refused and said", "B", Failed, "1", true},
         {"the same file: nothing fetched or said", nullptr, NoUpdate, "1", false},
         {"once more", nullptr, NoUpdate, "1", false},
-        {"changed to N's: fetched and refused again", "N", Failed, "2", true},
-        {"N's again", nullptr, NoUpdate, "2", false},
-        {"changed to A's: fetched and started", "A", UpdateStarted, "3", false},
+        {"changed to N's: fetched and refused again", "N", Failed, "3", true},
+        {"N's again", nullptr, NoUpdate, "3", false},
+        {"changed to A's: fetched and started", "A", UpdateStarted, "5", false},
     };
     for (const auto& start : starts) {
         if (start.Serve != nullptr)
