@@ -8,19 +8,24 @@ set(ZV_PORTAL_HOST     "www.zenqo.test"      CACHE STRING "Portal host (customer
 set(ZV_DOWNLOAD_HOST   "download.zenqo.test" CACHE STRING "Download server host (version document, updates)")
 set(ZV_ANNOUNCEMENT_FEED_URL "" CACHE STRING "Address of the announcement feed (empty: none)")
 option(ZV_ANNOUNCEMENTS_ENABLED "Run the announcement worker" OFF)
-# Ed25519 public key (64 hex digits) that Linux update downloads must be signed
-# with. Empty: every update is refused.
-set(ZV_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key trusted for updates (Linux)")
-# SHA-256 thumbprints (64 hex digits each, comma-separated; blanks and colons
-# between the digits allowed) of the signing certificates Windows updates may
-# carry. Empty: the running program's own signing certificate; an unsigned
-# program with no thumbprint refuses every update.
-set(ZV_UPDATE_PUBLISHER "" CACHE STRING "SHA-256 thumbprints of the certificates Windows updates must be signed with")
-string(REGEX REPLACE "[ \t:]" "" zv_publisher_digits "${ZV_UPDATE_PUBLISHER}")
+# Ed25519 public keys (64 hex digits each, comma-separated) that Linux update
+# downloads may be signed with: the current key, and the next one ahead of a
+# key change. Empty: every update is refused.
+set(ZV_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public keys trusted for updates (Linux), comma-separated")
+# Key pins of Windows updates: SHA-256 of the signing certificate's
+# SubjectPublicKeyInfo (DER), 64 hex digits each, comma-separated (blanks and
+# colons between the digits allowed); a renewed certificate with the same key
+# keeps passing, and the next key may be listed ahead of a key change. Empty:
+# the key of the running program's own signing certificate; an unsigned
+# program with no pin refuses every update.
+set(ZV_UPDATE_PUBLISHER "" CACHE STRING "SHA-256 pins of the public keys Windows updates must be signed with")
 string(REPEAT "[0-9A-Fa-f]" 64 zv_hex64)   # CMake's expressions know no {64}
-if(NOT zv_publisher_digits STREQUAL "" AND NOT zv_publisher_digits MATCHES "^${zv_hex64}(,${zv_hex64})*$")
-  message(FATAL_ERROR "ZV_UPDATE_PUBLISHER: each thumbprint must be 64 hexadecimal digits, separated by commas")
-endif()
+foreach(zv_pins_setting ZV_UPDATE_PUBLISHER ZV_UPDATE_PUBLIC_KEY)
+  string(REGEX REPLACE "[ \t:]" "" zv_pin_digits "${${zv_pins_setting}}")
+  if(NOT zv_pin_digits STREQUAL "" AND NOT zv_pin_digits MATCHES "^${zv_hex64}(,${zv_hex64})*$")
+    message(FATAL_ERROR "${zv_pins_setting}: each key must be 64 hexadecimal digits, separated by commas")
+  endif()
+endforeach()
 # The program's file version, a.b.c.d (each 0..65535): the Windows version
 # resource and the Linux build constant. Releases set their own (./dev release).
 set(ZV_VERSION "${PROJECT_VERSION}" CACHE STRING "File version of the program, a.b.c.d")

@@ -7,22 +7,22 @@ namespace {
 bool IsSeparatorBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L':'; }
 
 // One entry; nothing when it is not exactly 32 bytes of hexadecimal digits.
-std::optional<TThumbprint> ParseOne(std::wstring_view entry)
+std::optional<TKeyPin> ParseOne(std::wstring_view entry)
 {
-    TThumbprint thumbprint {};
+    TKeyPin pin {};
     std::size_t digits = 0;
     for (const wchar_t c : entry) {
         if (IsSeparatorBlank(c))
             continue;
         const int value = HexDigitValue(c);
-        if (value < 0 || digits == thumbprint.size() * 2)
+        if (value < 0 || digits == pin.size() * 2)
             return std::nullopt;
-        thumbprint[digits / 2] = static_cast<std::uint8_t>((thumbprint[digits / 2] << 4) | value);
+        pin[digits / 2] = static_cast<std::uint8_t>((pin[digits / 2] << 4) | value);
         ++digits;
     }
-    if (digits != thumbprint.size() * 2)
+    if (digits != pin.size() * 2)
         return std::nullopt;
-    return thumbprint;
+    return pin;
 }
 
 bool IsBlank(std::wstring_view text)
@@ -35,9 +35,9 @@ bool IsBlank(std::wstring_view text)
 
 } // namespace
 
-std::optional<std::vector<TThumbprint>> ParsePublisherPins(std::wstring_view text)
+std::optional<std::vector<TKeyPin>> ParsePublisherPins(std::wstring_view text)
 {
-    std::vector<TThumbprint> pins;
+    std::vector<TKeyPin> pins;
     if (IsBlank(text))
         return pins;
     std::size_t start = 0;
@@ -54,11 +54,11 @@ std::optional<std::vector<TThumbprint>> ParsePublisherPins(std::wstring_view tex
     }
 }
 
-std::wstring ThumbprintHex(const TThumbprint& thumbprint)
+std::wstring KeyPinHex(const TKeyPin& pin)
 {
     static constexpr wchar_t Digits[] = L"0123456789ABCDEF";
     std::wstring text;
-    for (const std::uint8_t byte : thumbprint) {
+    for (const std::uint8_t byte : pin) {
         text += Digits[byte >> 4];
         text += Digits[byte & 0xF];
     }

@@ -1,12 +1,13 @@
 // Whether a downloaded executable comes from the publisher this build trusts.
 //
 // Windows: the Authenticode signature inside the file (WinVerifyTrust), made
-// with a certificate whose SHA-256 thumbprint the build pins
-// (ZV_UPDATE_PUBLISHER), or else with the running executable's own signing
-// certificate; an unsigned program without pins accepts nothing. Linux: a
+// with a key the build pins (ZV_UPDATE_PUBLISHER: SHA-256 of the signing
+// certificate's SubjectPublicKeyInfo), or else with the running executable's
+// own signing key; an unsigned program without pins accepts nothing. Linux: a
 // detached Ed25519 signature, fetched from the file's address + ".sig", over
-// the file's bytes, checked against the key the build trusts (none: every
-// file is refused).
+// the file's bytes, checked against the keys the build trusts (none: every
+// file is refused). Both accept several keys: the current one and the next,
+// ahead of a key change.
 //
 // A signature says who made a file, not which of their files it is: the
 // version the file itself carries (read from the checked bytes) tells an

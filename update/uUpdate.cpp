@@ -19,7 +19,9 @@
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
 #include "update/DownloadProgress.h"
+#include "common/uPublicUnit.h"
 #include "update/HeldFiles.h"
+#include "update/RefusedUpdate.h"
 #include "update/StaleDownloads.h"
 #include "update/UpdateVerdict.h"
 
@@ -31,6 +33,16 @@ constexpr int VersionBufferChars = 2048;
 // 新版本启动失败，请稍后重试!  (the new version could not be started, please try again later)
 constexpr const wchar_t* UpdateStartFailedText =
     L"\u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+// 新版本校验失败，请稍后重试!  (the new version failed its check, please try again later)
+constexpr const wchar_t* UpdateRefusedText =
+    L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+
+// The file itself was refused (not who signed it, or not the version it
+// should be), as opposed to a file that could not be looked at yet.
+bool IsRefusal(TUpdateVerdict verdict)
+{
+    return verdict != TUpdateVerdict::Accepted && verdict != TUpdateVerdict::Held;
+}
 
 // A file error as the framework reports it.
 class TFileError : public std::runtime_error {
@@ -39,6 +51,11 @@ public:
 };
 
 std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
+
+std::wstring ExecutableUrlOf(const TUpdateSettings& settings)
+{
+    return settings.ExecutableUrl.empty() ? UpdateExeUrl : settings.ExecutableUrl;
+}
 
 THttpResult Fetch(const TPorts& ports, IHttpSession& session, const std::wstring& url, const THttpLimits& limits,
                   const THttpWatch& watch = {})
@@ -67,16 +84,31 @@ std::wstring ReadRemoteVersion(const TPorts& ports, const std::wstring& exePath,
     return remote;
 }
 
+// Whether the file at url is the one refused for this very version before:
+// asked with a request that takes no body, so that it is not downloaded again.
+bool StillTheRefusedFile(const TPorts& ports, const TUpdateSettings& settings, IHttpSession& session,
+                         const std::wstring& url, const std::wstring& settingsFile, const std::wstring& remote)
+{
+    const std::optional<TRefusedUpdate> refused = ReadRefusedUpdate(ports, settingsFile);
+    if (!refused || !IsSameVersion(refused->Version, remote))
+        return false;
+    THttpLimits limits = settings.VersionLimits;
+    limits.MaxBodyBytes = 0;
+    THttpResult probe;
+    ports.Dispatcher->RunWhilePumping([&] { probe = session.GetIfChanged(url, limits, refused->Validators); });
+    return IsTheRefusedFile(*refused, probe);
+}
+
 TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings,
                                 IHttpSession& session, const std::wstring& exePath, const std::wstring& remote,
-                                const std::wstring& local)
+                                const std::wstring& local, const std::wstring& settingsFile)
 {
     ports.Dialogs->ShowMessage(L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c" + remote +
                                L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01");
     if (hooks.ReleasePopupManager)
         hooks.ReleasePopupManager();
 
-    const std::wstring url = settings.ExecutableUrl.empty() ? UpdateExeUrl : settings.ExecutableUrl;
+    const std::wstring url = ExecutableUrlOf(settings);
     THttpResult download;
     bool cancelled = false;
     {
@@ -109,6 +141,7 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     // unchecked program under that name.
     const std::wstring newExe = exePath + UpdateSuffix;
     const std::wstring temporary = DownloadName(exePath, ports.Processes->CurrentProcessId());
+    const std::uint64_t downloadedSize = download.Body.size();
     WriteFileOrThrow(ports, temporary, download.Body, true);
     download.Body.clear();
     download.Body.shrink_to_fit();
@@ -132,6 +165,11 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         ports.Files->RemoveFile(temporary);
         if (named == TFileChange::Held)
             ports.Dialogs->ShowMessage(FileHeldText);
+        if (IsRefusal(checked.Verdict)) {
+            // Said once: the next starts leave this same file where it is.
+            WriteRefusedUpdate(ports, settingsFile, TRefusedUpdate{remote, download.Validators, downloadedSize});
+            ports.Dialogs->ShowMessage(UpdateRefusedText);
+        }
         return TUpdateOutcome::Failed;
     }
     TStartRequest start;
@@ -266,7 +304,11 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         const std::wstring local = GetFileVersionString(ports);
         if (!IsNewerVersion(local, remote))
             return TUpdateOutcome::NoUpdate;
-        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local);
+        const std::wstring settingsFile =
+            settings.SettingsFile.empty() ? GetSettingsFilePath(ports) : settings.SettingsFile;
+        if (StillTheRefusedFile(ports, settings, *session, ExecutableUrlOf(settings), settingsFile, remote))
+            return TUpdateOutcome::NoUpdate;   // the player was told when it was refused
+        return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local, settingsFile);
     } catch (const std::exception& error) {
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return TUpdateOutcome::Failed;

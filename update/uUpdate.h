@@ -30,6 +30,7 @@ inline constexpr std::chrono::minutes UpdateDownloadDeadline{10};
 struct TUpdateSettings {
     std::wstring VersionUrl;     // empty: VersionIniUrl
     std::wstring ExecutableUrl;  // empty: UpdateExeUrl
+    std::wstring SettingsFile;   // where a refused update is remembered; empty: the data folder's settings file
     THttpLimits VersionLimits{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::seconds(0), 64 * 1024};
     THttpLimits ExecutableLimits{std::chrono::seconds(10), UpdateDownloadDeadline, std::chrono::seconds(30),
                                  64 * 1024 * 1024};
@@ -47,7 +48,11 @@ public:
 // update/UpdateVerdict.h) and starts the new executable with
 // "updateversion", closes the login window and ends the application. A
 // process started with "updateversion" checks nothing: it only finishes the
-// hand-over. Downloads that ended runs left are removed first. The requests
+// hand-over. Downloads that ended runs left are removed first. A refused
+// download is said once ("新版本校验失败，请稍后重试!") and remembered
+// (update/RefusedUpdate.h): while the server names the same version and
+// serves the same file, later starts go on without downloading or saying
+// anything. The requests
 // run off the GUI thread while it keeps serving its messages. Never throws: an error the framework would report (a file that
 // cannot be written, a version that is not a number) is shown with
 // IDialogs::ShowError and gives Failed.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/TextUtf8.h"
@@ -63,16 +64,12 @@ bool ReadAllFrom(int fd, std::vector<unsigned char>& bytes)
 
 } // namespace
 
-TSodiumVerifier::TSodiumVerifier(const std::string& publicKeyHex)
+TSodiumVerifier::TSodiumVerifier(const std::string& publicKeys)
 {
-    if (sodium_init() < 0 || publicKeyHex.size() != 64)
+    if (sodium_init() < 0)
         return;
-    std::array<unsigned char, 32> key {};
-    std::size_t length = 0;
-    if (sodium_hex2bin(key.data(), key.size(), publicKeyHex.c_str(), publicKeyHex.size(), nullptr, &length,
-                       nullptr) == 0 &&
-        length == key.size())
-        FKey = key;
+    if (auto keys = ParsePublisherPins(FromUtf8(publicKeys)))
+        FKeys = std::move(*keys);
 }
 
 std::wstring TSodiumVerifier::DetachedSignatureUrl(const std::wstring& fileUrl) const
@@ -83,7 +80,7 @@ std::wstring TSodiumVerifier::DetachedSignatureUrl(const std::wstring& fileUrl) 
 std::unique_ptr<IVerifiedFile> TSodiumVerifier::OpenVerified(const std::wstring& path,
                                                              std::span<const std::uint8_t> detachedSignature)
 {
-    if (!FKey || detachedSignature.size() != crypto_sign_BYTES)
+    if (FKeys.empty() || detachedSignature.size() != crypto_sign_BYTES)
         return nullptr;
     const std::string name = ToUtf8(path);
     TUniqueFd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -97,7 +94,10 @@ std::unique_ptr<IVerifiedFile> TSodiumVerifier::OpenVerified(const std::wstring&
     std::vector<unsigned char> bytes;
     if (!ReadAllFrom(fd.Get(), bytes))
         return nullptr;
-    if (crypto_sign_verify_detached(detachedSignature.data(), bytes.data(), bytes.size(), FKey->data()) != 0)
+    const auto signedWith = [&](const TKeyPin& key) {
+        return crypto_sign_verify_detached(detachedSignature.data(), bytes.data(), bytes.size(), key.data()) == 0;
+    };
+    if (std::none_of(FKeys.begin(), FKeys.end(), signedWith))
         return nullptr;
     return std::make_unique<TOpenFile>(std::move(fd), name, FindVersionRecord(bytes));
 }

@@ -1,17 +1,18 @@
 // Update files signed with a detached Ed25519 signature (libsodium), checked
-// against one public key given as 64 hexadecimal digits.
+// against the public keys the build trusts (the current key and the next).
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "common/PublisherPins.h"
 #include "platform/ISignatureVerifier.h"
 
 class TSodiumVerifier final : public ISignatureVerifier {
 public:
-    // An empty or malformed key refuses every file.
-    explicit TSodiumVerifier(const std::string& publicKeyHex);
+    // publicKeys: 64 hexadecimal digits each, separated by commas
+    // (common/PublisherPins.h); empty or malformed text refuses every file.
+    explicit TSodiumVerifier(const std::string& publicKeys);
     std::wstring DetachedSignatureUrl(const std::wstring& fileUrl) const override;
     // The file must be a regular file of this user that nobody else can
     // write; once verified it is made read-only and kept open.
@@ -19,5 +20,5 @@ public:
                                                 std::span<const std::uint8_t> detachedSignature) override;
 
 private:
-    std::optional<std::array<unsigned char, 32>> FKey;
+    std::vector<TKeyPin> FKeys;
 };

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "common/TextUtf8.h"
@@ -56,8 +57,9 @@ bool IsHttpAddress(const std::string& address)
 // outstanding operation, cancelled or not, to report back.
 class TSoupTransfer {
 public:
-    TSoupTransfer(SoupSession* session, GMainContext* context, const THttpLimits& limits, const THttpWatch& watch)
-        : FSession(session), FContext(context), FLimits(limits), FWatch(watch)
+    TSoupTransfer(SoupSession* session, GMainContext* context, const THttpLimits& limits, const THttpWatch& watch,
+                  const THttpValidators& known)
+        : FSession(session), FContext(context), FLimits(limits), FWatch(watch), FKnown(known)
     {}
 
     THttpResult Run(const std::string& address)
@@ -70,7 +72,15 @@ public:
         }
         SoupMessage* message = FMessage.get();
         soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-        soup_message_headers_replace(soup_message_get_request_headers(message), "Accept", "text/html, */*");
+        SoupMessageHeaders* request = soup_message_get_request_headers(message);
+        soup_message_headers_replace(request, "Accept", "text/html, */*");
+        // A value that would end the header is never sent.
+        const auto condition = [&](const char* name, const std::wstring& value) {
+            if (!value.empty() && value.find_first_of(L"\r\n") == std::wstring::npos)
+                soup_message_headers_replace(request, name, ToUtf8(value).c_str());
+        };
+        condition("If-None-Match", FKnown.ETag);
+        condition("If-Modified-Since", FKnown.LastModified);
         TSignalConnection connected(message, "network-event", G_CALLBACK(&OnNetworkEvent), this);
         TSignalConnection wrote(message, "wrote-headers", G_CALLBACK(&OnWroteHeaders), this);
 
@@ -95,6 +105,8 @@ public:
         }
 
         result.Status = FStatus;
+        result.Validators = FValidators;
+        result.AnnouncedLength = FAnnouncedLength;
         if (FFailure.empty()) {
             result.Ok = true;
             result.Body = std::move(FBody);
@@ -109,6 +121,9 @@ private:
     GMainContext* FContext;
     const THttpLimits& FLimits;
     const THttpWatch& FWatch;
+    const THttpValidators& FKnown;
+    THttpValidators FValidators;
+    std::optional<std::uint64_t> FAnnouncedLength;
     TGObjectPtr<GCancellable> FCancel{g_cancellable_new()};
     TGObjectPtr<SoupMessage> FMessage;
     TGObjectPtr<GInputStream> FStream;
@@ -208,11 +223,18 @@ private:
             return FailWith(error);
         FConnected = true;
         FStatus = static_cast<int>(soup_message_get_status(FMessage.get()));
+        SoupMessageHeaders* headers = soup_message_get_response_headers(FMessage.get());
+        const auto header = [&](const char* name) {
+            const char* value = soup_message_headers_get_one(headers, name);
+            return value != nullptr ? FromUtf8(value) : std::wstring();
+        };
+        FValidators = THttpValidators{header("ETag"), header("Last-Modified")};
+        if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
+            FAnnouncedLength = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
         if (FFinished)
             return;
         if (FStatus < 200 || FStatus > 299)
             return Fail(L"HTTP status " + std::to_wstring(FStatus));
-        SoupMessageHeaders* headers = soup_message_get_response_headers(FMessage.get());
         switch (soup_message_headers_get_encoding(headers)) {
         case SOUP_ENCODING_CONTENT_LENGTH:
             FAnnounced = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
@@ -326,6 +348,19 @@ public:
 
     THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
     {
+        return Fetch(url, limits, watch, {});
+    }
+
+    THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits,
+                             const THttpValidators& known) override
+    {
+        return Fetch(url, limits, {}, known);
+    }
+
+private:
+    THttpResult Fetch(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch,
+                      const THttpValidators& known)
+    {
         const std::string address = ToUtf8(url);
         if (!IsHttpAddress(address)) {
             THttpResult result;
@@ -333,14 +368,13 @@ public:
             return result;
         }
         const TThreadDefault current(FContext.get());
-        THttpResult result = TSoupTransfer(FSession.get(), FContext.get(), limits, watch).Run(address);
+        THttpResult result = TSoupTransfer(FSession.get(), FContext.get(), limits, watch, known).Run(address);
         // Lets the session put the connection back for the next request.
         while (g_main_context_iteration(FContext.get(), FALSE)) {
         }
         return result;
     }
 
-private:
     TGMainContextPtr FContext{g_main_context_new()};
     TGObjectPtr<SoupSession> FSession;
 };

@@ -257,6 +257,36 @@ std::optional<unsigned long long> ContentLengthOf(HINTERNET request)
     return length;
 }
 
+// A header of the answer as text; empty when it has none.
+std::wstring HeaderText(HINTERNET request, DWORD which)
+{
+    DWORD size = 0;
+    ::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                          WINHTTP_NO_HEADER_INDEX);
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0 || size > 4096)
+        return {};
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                               WINHTTP_NO_HEADER_INDEX))
+        return {};
+    text.resize(size / sizeof(wchar_t));
+    return text;
+}
+
+// The request's headers: Accept, and the conditions of a conditional request.
+std::wstring RequestHeaders(const THttpValidators& known)
+{
+    std::wstring headers = L"Accept: text/html, */*\r\n";
+    const auto clean = [](const std::wstring& value) {
+        return value.find_first_of(L"\r\n") == std::wstring::npos;   // never a header of our own
+    };
+    if (!known.ETag.empty() && clean(known.ETag))
+        headers += L"If-None-Match: " + known.ETag + L"\r\n";
+    if (!known.LastModified.empty() && clean(known.LastModified))
+        headers += L"If-Modified-Since: " + known.LastModified + L"\r\n";
+    return headers;
+}
+
 class TWinHttpSession final : public IHttpSession {
 public:
     TWinHttpSession()
@@ -265,6 +295,19 @@ public:
     }
 
     THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
+    {
+        return Fetch(url, limits, watch, {});
+    }
+
+    THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits,
+                             const THttpValidators& known) override
+    {
+        return Fetch(url, limits, {}, known);
+    }
+
+private:
+    THttpResult Fetch(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch,
+                      const THttpValidators& known)
     {
         THttpResult result;
         if (!FSession) {
@@ -309,9 +352,9 @@ public:
         };
 
         clock.Apply(handle);
-        const wchar_t* headers = L"Accept: text/html, */*\r\n";
+        const std::wstring headers = RequestHeaders(known);
         result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, clock.Left(), [&] {
-            return ::WinHttpSendRequest(handle, headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
+            return ::WinHttpSendRequest(handle, headers.c_str(), static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
                                         request.Context());
         }, keepGoing), L"sending the request");
         if (result.Error.empty())
@@ -321,11 +364,14 @@ public:
         if (!result.Error.empty())
             return result;
         result.Status = static_cast<int>(StatusOf(handle));
+        result.Validators.ETag = HeaderText(handle, WINHTTP_QUERY_ETAG);
+        result.Validators.LastModified = HeaderText(handle, WINHTTP_QUERY_LAST_MODIFIED);
+        const auto announced = ContentLengthOf(handle);
+        result.AnnouncedLength = announced;
         if (result.Status < 200 || result.Status > 299) {
             result.Error = L"HTTP status " + DecimalText(result.Status);
             return result;
         }
-        const auto announced = ContentLengthOf(handle);
         if (announced && *announced > limits.MaxBodyBytes) {
             result.Error = L"the answer is too large";
             return result;
@@ -372,7 +418,6 @@ public:
         return result;
     }
 
-private:
     static HINTERNET Open(DWORD access)
     {
         const wchar_t* agent = L"Mozilla/3.0 (compatible; Indy Library)";

@@ -74,20 +74,30 @@ std::optional<std::vector<std::uint8_t>> ReadHeld(HANDLE file)
     return bytes;
 }
 
-std::optional<TThumbprint> CertificateThumbprint(const CERT_CONTEXT& certificate)
+// The SHA-256 of the certificate's SubjectPublicKeyInfo in DER: the signing
+// key, the same in every certificate issued for it (a renewal keeps it).
+std::optional<TKeyPin> CertificateKeyPin(const CERT_CONTEXT& certificate)
 {
-    TThumbprint thumbprint {};
-    DWORD size = static_cast<DWORD>(thumbprint.size());
-    if (!::CryptHashCertificate2(L"SHA256", 0, nullptr, certificate.pbCertEncoded, certificate.cbCertEncoded,
-                                 thumbprint.data(), &size) ||
-        size != thumbprint.size())
+    DWORD encodedSize = 0;
+    const auto* keyInfo = &certificate.pCertInfo->SubjectPublicKeyInfo;
+    if (!::CryptEncodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, keyInfo, 0, nullptr, nullptr, &encodedSize) ||
+        encodedSize == 0)
         return std::nullopt;
-    return thumbprint;
+    std::vector<BYTE> encoded(encodedSize);
+    if (!::CryptEncodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, keyInfo, 0, nullptr, encoded.data(),
+                               &encodedSize))
+        return std::nullopt;
+    TKeyPin pin {};
+    DWORD size = static_cast<DWORD>(pin.size());
+    if (!::CryptHashCertificate2(L"SHA256", 0, nullptr, encoded.data(), encodedSize, pin.data(), &size) ||
+        size != pin.size())
+        return std::nullopt;
+    return pin;
 }
 
-// The thumbprint of the leaf certificate of a file's verified signer;
-// nothing when the file carries no valid signature.
-std::optional<TThumbprint> VerifiedSigner(const std::wstring& path, HANDLE file)
+// The key pin of the leaf certificate of a file's verified signer; nothing
+// when the file carries no valid signature.
+std::optional<TKeyPin> VerifiedSigner(const std::wstring& path, HANDLE file)
 {
     WINTRUST_FILE_INFO fileInfo {};
     fileInfo.cbStruct = sizeof fileInfo;
@@ -102,17 +112,17 @@ std::optional<TThumbprint> VerifiedSigner(const std::wstring& path, HANDLE file)
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG status = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    std::optional<TThumbprint> thumbprint;
+    std::optional<TKeyPin> pin;
     if (status == ERROR_SUCCESS) {
         CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(data.hWVTStateData);
         CRYPT_PROVIDER_SGNR* signer = provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
         CRYPT_PROVIDER_CERT* cert = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
         if (cert != nullptr && cert->pCert != nullptr)
-            thumbprint = CertificateThumbprint(*cert->pCert);
+            pin = CertificateKeyPin(*cert->pCert);
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    return thumbprint;
+    return pin;
 }
 
 TFileHandle OpenShared(const std::wstring& path)
@@ -123,7 +133,7 @@ TFileHandle OpenShared(const std::wstring& path)
 
 } // namespace
 
-std::optional<TThumbprint> VerifiedSignerThumbprint(const std::wstring& path)
+std::optional<TKeyPin> VerifiedSignerKeyPin(const std::wstring& path)
 {
     const TFileHandle file = OpenShared(path);
     if (!file)
@@ -155,9 +165,9 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     opened = TFileChange::Failed;
     if (!FPins)
         return nullptr;
-    std::vector<TThumbprint> accepted = *FPins;
+    std::vector<TKeyPin> accepted = *FPins;
     if (accepted.empty()) {
-        const auto own = VerifiedSignerThumbprint(FReferenceFile.empty() ? RunningModulePath() : FReferenceFile);
+        const auto own = VerifiedSignerKeyPin(FReferenceFile.empty() ? RunningModulePath() : FReferenceFile);
         if (!own)
             return nullptr;   // an unsigned program without pins trusts nobody
         accepted.push_back(*own);

@@ -133,6 +133,7 @@ TEST(GtkProgressWindow, FollowsARealDownloadAndItsCancelEndsIt)
     settings.VersionUrl = server.Url("/doc/1.2.0.1");
     settings.ExecutableUrl = server.Url("/trickle");                  // a byte every 0.2 s
     settings.ExecutableLimits.TotalTimeout = std::chrono::seconds(20);   // only a cancel ends it sooner
+    settings.SettingsFile = L"/nonexistent/lander.ini";                  // never the user's own
 
     // The player, on the GUI thread's loop: waits for the window, reads its
     // count after a while, and clicks its button with the pointer.

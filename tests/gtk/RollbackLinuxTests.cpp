@@ -158,6 +158,8 @@ TEST_F(TLinuxRollback, AnOlderSignedProgramServedAsTheNewVersionIsRefused)
         TUpdateSettings settings;
         settings.VersionUrl = server.Url("/doc/" + text(c.Advertised));
         settings.ExecutableUrl = server.Url(std::string("/served/") + c.Served);
+        settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
+        Ports.Files->RemoveFile(settings.SettingsFile);   // no refusal of an earlier case
 
         const TUpdateOutcome outcome = CheckForUpdate(ports, TUpdateHooks{}, settings);
         EXPECT_EQ(outcome, c.Started ? TUpdateOutcome::UpdateStarted : TUpdateOutcome::Failed) << c.What;
@@ -166,12 +168,17 @@ TEST_F(TLinuxRollback, AnOlderSignedProgramServedAsTheNewVersionIsRefused)
         EXPECT_EQ(Ports.Files->FileExists(update), c.Started) << c.What;
         EXPECT_EQ(Ports.Files->List(FromUtf8(Dir), L"vk*").size(), c.Started ? 1u : 0u)
             << c.What << ": a refused download leaves nothing";
-        // Nothing is shown after the notice of the new version, as after a bad signature.
+        // After the notice of the new version, only the refusal is said, as after a bad signature.
         ASSERT_FALSE(events.Log.empty());
         EXPECT_EQ(std::count_if(events.Log.begin(), events.Log.end(),
                                 [](const std::wstring& line) { return line.rfind(L"message ", 0) == 0; }),
-                  1)
+                  c.Started ? 1 : 2)
             << c.What;
+        if (!c.Started) {
+            EXPECT_EQ(events.Log.back(),
+                      L"message \u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!")
+                << c.What;
+        }
         if (c.Started) {
             EXPECT_EQ(Ports.Files->ReadAll(update), Ports.Files->ReadAll(FromUtf8(NewerProgram)));
             Ports.Files->RemoveFile(update);

@@ -2,9 +2,11 @@
 // server, libsodium signatures, real files and profile.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -145,6 +147,7 @@ TEST_F(TLinuxUpdate, ADownloadThatTakesTooLongOrIsCancelledEndsWithNothingLeft)
         settings.VersionUrl = Server.Url("/doc/1.2.0.1");
         settings.ExecutableUrl = Server.Url("/trickle");
         settings.ExecutableLimits.TotalTimeout = 3s;   // stands for the ten minutes
+        settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
 
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
@@ -178,16 +181,26 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
         {"no signature", "/doc/1.2.0.1", "/exe/nosig", "server", TUpdateOutcome::Failed, false},
         {"no trusted key", "/doc/1.2.0.1", "/exe/good", "", TUpdateOutcome::Failed, false},
         {"other key", "/doc/1.2.0.1", "/exe/good", std::string(64, 'a'), TUpdateOutcome::Failed, false},
+        {"two keys, the server's the next one", "/doc/1.2.0.1", "/exe/good", std::string(64, 'a') + ", next",
+         TUpdateOutcome::UpdateStarted, true},
+        {"two other keys", "/doc/1.2.0.1", "/exe/good", std::string(64, 'a') + "," + std::string(64, 'b'),
+         TUpdateOutcome::Failed, false},
+        {"a malformed list", "/doc/1.2.0.1", "/exe/good", "next,", TUpdateOutcome::Failed, false},
         {"program missing", "/doc/1.2.0.1", "/status/404", "server", TUpdateOutcome::Failed, false},
     };
     for (const auto& c : cases) {
         const std::string exe = Dir + "/vk";
-        TRecordedCheck check(Ports, exe, c.Key == "server" ? Server.PublicKeyHex() : c.Key);
+        std::string key = c.Key == "server" ? Server.PublicKeyHex() : c.Key;
+        if (const auto next = key.find("next"); next != std::string::npos)
+            key.replace(next, 4, Server.PublicKeyHex());
+        TRecordedCheck check(Ports, exe, key);
         TUpdateSettings settings;
         settings.VersionUrl = Server.Url(c.Document);
         settings.ExecutableUrl = Server.Url(c.Program);
         settings.VersionLimits.TotalTimeout = 5s;
         settings.ExecutableLimits.StallTimeout = 5s;
+        settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
+        Ports.Files->RemoveFile(settings.SettingsFile);   // no refusal of an earlier case
         // What a launcher killed during an earlier download left behind.
         const std::string left = exe + "_update.exe.~4194305.download";
         ASSERT_TRUE(Ports.Files->WriteAll(FromUtf8(left), {'M', 'Z'}));
@@ -238,6 +251,8 @@ TEST_F(TLinuxUpdate, ACutDocumentOrProgramIsNotTaken)
         settings.ExecutableUrl = Server.Url(c.Program);
         settings.VersionLimits.TotalTimeout = 5s;
         settings.ExecutableLimits.StallTimeout = 5s;
+        settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
+        Ports.Files->RemoveFile(settings.SettingsFile);   // no refusal of an earlier case
 
         EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
         EXPECT_TRUE(check.Processes.Started.empty()) << c.What;
@@ -258,12 +273,87 @@ TEST_F(TLinuxUpdate, ASignedDownloadTheSystemCannotStartIsRemoved)
     TUpdateSettings settings;
     settings.VersionUrl = Server.Url("/doc/1.2.0.1");
     settings.ExecutableUrl = Server.Url("/exe/good");
+    settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
 
     EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::NoUpdate);
     EXPECT_TRUE(Ports.Files->List(FromUtf8(Dir), L"vk*").empty()) << "no file is left to start next time";
     ASSERT_FALSE(check.Events.Log.empty());
     EXPECT_EQ(check.Events.Log.back().rfind(L"message ", 0), 0u);
     EXPECT_FALSE(check.Logged(L"terminate")) << "the program runs on";
+}
+
+// A refused download is said once and remembered in the real settings file:
+// while the server keeps the same file, later starts ask it with a
+// conditional request through libsoup and download nothing; a changed file
+// is checked again, and a good one is started.
+TEST(TLinuxRefusedUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
+{
+    char pattern[] = "/tmp/zv-refused-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    ::mkdir((dir + "/served").c_str(), 0700);
+    ::setenv("ZV_UPDATE_SERVED", (dir + "/served").c_str(), 1);   // read by the server as it starts
+    ::setenv("http_proxy", "", 1);
+    TUpdateServer server;
+    ::unsetenv("ZV_UPDATE_SERVED");
+    ASSERT_TRUE(server.Running());
+    const auto system = CreateSystemServices(0, nullptr);
+    TPorts real;
+    system->FillPorts(real);
+    const std::wstring served = FromUtf8(dir + "/served/changing");
+    int changes = 0;
+    // The served file becomes a program of version 1.2.0.1 with this text in
+    // it, with a later change time.
+    const auto serve = [&](const std::string& text) {
+        const std::string body = "MZ " + text + " \x7fZV-FILE-VERSION:1.2.0.1" + std::string(1, '\0') + text;
+        ASSERT_TRUE(real.Files->WriteAll(served, std::vector<std::uint8_t>(body.begin(), body.end())));
+        const timespec later[2] = {{std::time(nullptr) + 86400 * ++changes, 0}, {std::time(nullptr) + 86400 * changes, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, ToUtf8(served).c_str(), later, 0), 0);
+    };
+    const auto servedBodies = [&] {
+        const THttpResult count = real.Http->NewSession()->Get(server.Url("/servedcount/changing"), {});
+        return std::string(count.Body.begin(), count.Body.end());
+    };
+    const std::wstring refusedText =
+        L"message \u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+
+    struct TStart {
+        const char* What;
+        const char* Serve;   // the served program's text before the start; null: unchanged
+        bool Trusted;        // the program trusts the server's key (else another)
+        TUpdateOutcome Outcome;
+        // The server's count of answers that began to send the file, after the
+        // start: a probe that finds the file changed is one (left after its
+        // headers), its download another.
+        const char* Bodies;
+    };
+    using enum TUpdateOutcome;
+    const TStart starts[] = {
+        {"signed by a key it does not trust: refused and said", "first", false, Failed, "1"},
+        {"the same file: nothing fetched or said", nullptr, false, NoUpdate, "1"},
+        {"once more", nullptr, false, NoUpdate, "1"},
+        {"the file changed: fetched and refused again", "second file", false, Failed, "3"},
+        {"the changed file again", nullptr, false, NoUpdate, "3"},
+        {"changed again, and signed by a trusted key: started", "third", true, UpdateStarted, "5"},
+    };
+    for (const auto& start : starts) {
+        if (start.Serve != nullptr)
+            serve(start.Serve);
+        TRecordedCheck check(real, dir + "/vk", start.Trusted ? server.PublicKeyHex() : std::string(64, 'a'));
+        TUpdateSettings settings;
+        settings.VersionUrl = server.Url("/doc/1.2.0.1");
+        settings.ExecutableUrl = server.Url("/served/changing");
+        settings.SettingsFile = FromUtf8(dir + "/lander.ini");
+
+        EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), start.Outcome) << start.What;
+        EXPECT_EQ(servedBodies(), start.Bodies) << start.What;
+        const auto messages = std::count_if(check.Events.Log.begin(), check.Events.Log.end(),
+                                            [](const std::wstring& line) { return line.rfind(L"message ", 0) == 0; });
+        EXPECT_EQ(check.Logged(refusedText), start.Outcome == Failed) << start.What;
+        EXPECT_EQ(messages, start.Outcome == NoUpdate ? 0 : (start.Outcome == Failed ? 2 : 1))
+            << start.What << ": the notice, then the refusal";
+        real.Files->RemoveFile(FromUtf8(dir + "/vk_update.exe"));
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace

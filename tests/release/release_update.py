@@ -8,8 +8,11 @@ the new process runs under the old file name with the released bytes. The
 same release with its signature made by key b is refused by the same launcher,
 which keeps running as it was, and so is the release with the previous program
 (signed by key a) in the new one's place. The tool itself refuses a release its
-checker does not accept, a version that is not above the previous one and a
-program that does not carry the release's version."""
+checker does not accept, a version that is not above the previous one, a
+program that does not carry the release's version, and a release signed with
+a key the previous release's programs do not trust (by the keys that release
+recorded), unless told it is the first; a key the previous release trusts as
+its next key passes that gate."""
 
 import argparse
 import filecmp
@@ -34,12 +37,22 @@ def say(text):
     print(f"[release-test] {text}", flush=True)
 
 
-def make_release(args, key, out, version, previous, program=None):
+def make_release(args, key, out, version, previous, program=None, options=()):
     env = dict(os.environ, ZV_RELEASE_LINUX_KEY=key)
     return subprocess.run([sys.executable, MAKE_RELEASE, version, "--only", "linux", "--out", out,
                            "--previous", previous, "--linux-program", program or args.new,
-                           "--linux-checker", args.checker],
+                           "--linux-checker", args.checker, *options],
                           env=env, capture_output=True, text=True)
+
+
+def previous_record(work, name, version, keys):
+    """A previous release's folder as the release tool leaves it: the keys its programs trust."""
+    folder = os.path.join(work, name)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "publisher-pins.txt"), "w") as f:
+        f.write(f"version {version}\n" + "".join(f"linux {subprocess.check_output([SIGN, 'public', k], text=True)}"
+                                                 for k in keys))
+    return ["--previous-release", folder]
 
 
 def running_from(path):
@@ -151,22 +164,42 @@ def main():
     try:
         key_a, key_b = (os.path.join(args.keys, f"linux-{w}.key") for w in "ab")
         good = os.path.join(work, "release-good")
-        made = make_release(args, key_a, good, args.new_version, args.old_version)
+        pins_a = previous_record(work, "previous-a", args.old_version, [key_a])
+        made = make_release(args, key_a, good, args.new_version, args.old_version, options=pins_a)
         assert made.returncode == 0, f"make-release failed:\n{made.stdout}{made.stderr}"
+        with open(os.path.join(good, "publisher-pins.txt")) as f:
+            recorded = f.read()
+        public_a = subprocess.check_output([SIGN, "public", key_a], text=True).strip().upper()
+        assert f"version {args.new_version}\nlinux {public_a}\n" in recorded, f"recorded: {recorded}"
         for secret in (key_a, key_b):
             with open(secret) as f:
                 assert f.read().strip() not in made.stdout + made.stderr, "a key reached the output"
 
-        # The tool refuses what its checker or the version order does not allow:
-        # another key, a version not above the previous, a program that is not that version.
-        for key, version, program, why in (
-                (key_b, args.new_version, None, "not signed by a publisher this build accepts"),
-                (key_a, args.old_version, None, "is not above the previous release"),
-                (key_a, args.new_version, args.old, f"carries version {args.old_version}, not {args.new_version}")):
+        # The tool refuses what its checker, the version order or the previous
+        # release's keys do not allow: another key, a version not above the
+        # previous, a program that is not that version, a key the previous
+        # release does not trust, no record of the previous release's keys.
+        # A key the previous release trusts as its next one (b, ahead of a
+        # key change) passes that gate and meets the checker of a program
+        # that trusts a alone.
+        pins_ab = previous_record(work, "previous-ab", args.old_version, [key_a, key_b])
+        first = ["--first"]
+        for key, version, program, options, why in (
+                (key_b, args.new_version, None, first, "not signed by a publisher this build accepts"),
+                (key_a, args.old_version, None, pins_a, "is not above the previous release"),
+                (key_a, args.new_version, args.old, pins_a,
+                 f"carries version {args.old_version}, not {args.new_version}"),
+                (key_b, args.new_version, None, pins_a,
+                 f"the previous release {args.old_version} does not trust the linux signing key"),
+                (key_a, args.new_version, None, [], "no publisher-pins.txt"),
+                (key_b, args.new_version, None, pins_ab, "not signed by a publisher this build accepts")):
             out = os.path.join(work, "refused")
-            refused = make_release(args, key, out, version, args.old_version, program)
+            refused = make_release(args, key, out, version, args.old_version, program, options)
             assert refused.returncode != 0 and why in refused.stderr, f"not refused ({why}): {refused.stderr}"
             assert not os.path.exists(out), "a refused release left its folder"
+        made = make_release(args, key_a, os.path.join(work, "first"), args.new_version, args.old_version,
+                            options=first)
+        assert made.returncode == 0, f"the first release was refused:\n{made.stdout}{made.stderr}"
 
         # The same release with its signature made by key b.
         other = os.path.join(work, "release-other")

@@ -65,12 +65,15 @@ if(WIN32 AND TARGET zv_win_tests)
                                 -out ${zv_release_keys}/win-${who}.der)
       endif()
     endforeach()
-    execute_process(COMMAND ${ZV_OPENSSL} x509 -in ${zv_release_keys}/win-a.crt -noout -fingerprint -sha256
-                    OUTPUT_VARIABLE zv_fingerprint OUTPUT_STRIP_TRAILING_WHITESPACE)
-    string(REGEX REPLACE ".*=" "" zv_thumbprint_a "${zv_fingerprint}")
+    # The key pin of a: SHA-256 of its SubjectPublicKeyInfo.
+    execute_process(COMMAND ${ZV_OPENSSL} x509 -in ${zv_release_keys}/win-a.crt -noout -pubkey
+                    COMMAND ${ZV_OPENSSL} pkey -pubin -outform DER
+                    COMMAND ${ZV_OPENSSL} dgst -sha256 -r
+                    OUTPUT_VARIABLE zv_pin_line OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REGEX REPLACE " .*" "" zv_pin_a "${zv_pin_line}")
     set(zv_new ${CMAKE_BINARY_DIR}/variants/release-new)
     block()
-      set(ZV_UPDATE_PUBLISHER ${zv_thumbprint_a})
+      set(ZV_UPDATE_PUBLISHER ${zv_pin_a})
       zv_write_identity(${zv_new} ${ZV_RELEASE_TEST_NEW})
     endblock()
     file(CONFIGURE OUTPUT ${zv_new}/ZenqoVarkon.rc CONTENT "${ZV_APP_RC_TEXT}")
@@ -81,7 +84,7 @@ if(WIN32 AND TARGET zv_win_tests)
     add_test(NAME win32.release
       COMMAND ${CMAKE_SOURCE_DIR}/tests/release/with-release.sh ${zv_release_keys}
               $<TARGET_FILE:zv_release_new_launcher> $<TARGET_FILE:zv_release_check_a>
-              ${ZV_RELEASE_TEST_OLD} ${ZV_RELEASE_TEST_NEW} ${zv_thumbprint_a} $<TARGET_FILE:ZenqoVarkon>
+              ${ZV_RELEASE_TEST_OLD} ${ZV_RELEASE_TEST_NEW} ${zv_pin_a} $<TARGET_FILE:ZenqoVarkon>
               ${CMAKE_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:zv_win_tests> --gtest_filter=TWinRelease* --gtest_color=no)
     set_tests_properties(win32.release PROPERTIES LABELS wine TIMEOUT 400)
   endif()

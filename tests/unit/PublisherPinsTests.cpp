@@ -35,15 +35,15 @@ TEST(PublisherPins, SettingText)
     }
 }
 
-TEST(PublisherPins, ThumbprintsRoundTrip)
+TEST(PublisherPins, PinsRoundTrip)
 {
     const auto pins = ParsePublisherPins(A + L"," + B);
     ASSERT_TRUE(pins.has_value());
     ASSERT_EQ(pins->size(), 2u);
     EXPECT_EQ((*pins)[0][0], 0x00);
     EXPECT_EQ((*pins)[0][15], 0xFF);
-    EXPECT_EQ(ThumbprintHex((*pins)[0]), L"00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
-    EXPECT_EQ(ThumbprintHex((*pins)[1]), std::wstring(64, L'B'));
+    EXPECT_EQ(KeyPinHex((*pins)[0]), L"00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(KeyPinHex((*pins)[1]), std::wstring(64, L'B'));
 }
 
 } // namespace

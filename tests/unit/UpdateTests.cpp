@@ -16,7 +16,9 @@
 #include "platform/IProcesses.h"
 #include "platform/ISignatureVerifier.h"
 #include "platform/IUiDispatcher.h"
+#include "common/TextUtf8.h"
 #include "update/DownloadProgress.h"
+#include "update/RefusedUpdate.h"
 #include "update/uUpdate.h"
 
 namespace {
@@ -52,7 +54,26 @@ public:
                 for (const std::uint64_t received : {std::uint64_t{0}, size / 2, size})
                     if (watch && !watch(received, FOwner.AnnounceLength ? size : 0))
                         return THttpResult{false, it->second.Status, {}, L"cancelled"};
-                return it->second;
+                THttpResult answer = it->second;
+                answer.AnnouncedLength = size;
+                return answer;
+            }
+            // A server that honours the conditions, answering a request that takes no body.
+            THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits,
+                                     const THttpValidators& known) override
+            {
+                FOwner.FEvents.Log.push_back(L"probe " + url + L" if " + known.ETag + L"|" + known.LastModified +
+                                             L" cap " + std::to_wstring(limits.MaxBodyBytes));
+                const auto it = FOwner.Answers.find(url);
+                if (it == FOwner.Answers.end())
+                    return THttpResult{};
+                THttpResult answer{false, 200, {}, L"the answer is too large", it->second.Validators,
+                                   it->second.Body.size()};
+                const THttpValidators& now = it->second.Validators;
+                if (!known.ETag.empty() ? known.ETag == now.ETag
+                                        : !known.LastModified.empty() && known.LastModified == now.LastModified)
+                    answer.Status = 304;
+                return answer;
             }
 
         private:
@@ -66,12 +87,13 @@ private:
     TUpdateEvents& FEvents;
 };
 
-THttpResult Answer(const std::string& body)
+THttpResult Answer(const std::string& body, const std::wstring& etag = L"", const std::wstring& modified = L"")
 {
     THttpResult r;
     r.Ok = true;
     r.Status = 200;
     r.Body.assign(body.begin(), body.end());
+    r.Validators = THttpValidators{etag, modified};
     return r;
 }
 
@@ -149,6 +171,9 @@ const std::wstring Folder = D + L"data" + D + L"Zenqo" + D + L"vk";
 const std::wstring Exe = Folder + D + L"vk.exe";
 const std::wstring VersionUrl = L"http://dl.test/app.ini";
 const std::wstring ExeUrl = L"http://dl.test/new.exe";
+const std::wstring SettingsFile = Folder + D + L"lander.ini";
+const std::wstring Refused =
+    L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";   // 新版本校验失败，请稍后重试!
 const std::wstring Newest =
     L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c";                                   // 检测到最新版本
 const std::wstring Updating = L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01";
@@ -182,6 +207,8 @@ struct TUpdateFixture : ::testing::Test {
         std::wstring ReadString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                                 const std::wstring& def, int) const override
         {
+            if (const auto saved = Saved.find(file + L"|" + section + L"|" + key); saved != Saved.end())
+                return saved->second;
             const auto bytes = FFiles.ReadAll(file);
             if (!bytes || section != L"version" || key != L"currentversion")
                 return def;
@@ -194,10 +221,13 @@ struct TUpdateFixture : ::testing::Test {
             const std::string value = text.substr(at + marker.size(), end - at - marker.size());
             return std::wstring(value.begin(), value.end());
         }
-        bool WriteString(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&) override
+        bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                         const std::wstring& value) override
         {
-            return false;
+            Saved[file + L"|" + section + L"|" + key] = value;
+            return true;
         }
+        std::map<std::wstring, std::wstring> Saved;   // other values, as written
 
     private:
         TFakeFileSystem& FFiles;
@@ -221,6 +251,7 @@ struct TUpdateFixture : ::testing::Test {
         Hooks.CloseLoginWindow = [this] { Events.Log.push_back(L"close login"); };
         Settings.VersionUrl = VersionUrl;
         Settings.ExecutableUrl = ExeUrl;
+        Settings.SettingsFile = SettingsFile;
     }
     std::wstring GetLine(const std::wstring& url, std::size_t cap) const
     {
@@ -359,7 +390,7 @@ TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
     };
     const TCase cases[] = {
         {"download fails", "1.2.0.1", std::nullopt, false, L"message " + NetworkError},
-        {"not signed", "1.2.0.1", std::string("tampered"), false, L"verify vk.exe_update.exe.~1.download sig 0"},
+        {"not signed", "1.2.0.1", std::string("tampered"), false, L"message " + Refused},
         {"not a number", "1.2.x.0", std::nullopt, false, L"error 'x' is not a valid integer value"},
         {"folder cannot be written", "1.2.0.1", std::nullopt, true, L""},
     };
@@ -409,6 +440,7 @@ TEST_F(TUpdateFixture, TheDownloadHasAWholeDeadline)
     Settings = TUpdateSettings();   // the product's limits
     Settings.VersionUrl = VersionUrl;
     Settings.ExecutableUrl = ExeUrl;
+    Settings.SettingsFile = SettingsFile;
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::UpdateStarted);
     ASSERT_EQ(Http.LimitsOfRequest.size(), 2u);
     const THttpLimits& download = Http.LimitsOfRequest[1];
@@ -498,6 +530,7 @@ TEST_F(TUpdateFixture, OnlyTheAdvertisedVersionAboveTheRunningOneIsStarted)
     for (const auto& c : cases) {
         Events.Log.clear();
         Files.Files.clear();
+        FileProfile.Saved.clear();
         Processes.Started.clear();
         Signatures.Embedded = c.Embedded;
         CommandLine.Version = c.Running;
@@ -510,10 +543,11 @@ TEST_F(TUpdateFixture, OnlyTheAdvertisedVersionAboveTheRunningOneIsStarted)
         EXPECT_EQ(Files.Files.size(), c.Started ? 1u : 0u) << c.What << ": a refused download leaves nothing";
         EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), L"terminate"), c.Started ? 1 : 0) << c.What;
         if (!c.Started) {
-            // As after a bad signature: checked, let go, and nothing shown after the notice.
-            ASSERT_GE(Events.Log.size(), 2u) << c.What;
-            EXPECT_EQ(Events.Log[Events.Log.size() - 2], L"verify vk.exe_update.exe.~1.download sig 0") << c.What;
-            EXPECT_EQ(Events.Log.back(), L"unlock") << c.What;
+            // As after a bad signature: checked, let go, and the refusal said.
+            ASSERT_GE(Events.Log.size(), 3u) << c.What;
+            EXPECT_EQ(Events.Log[Events.Log.size() - 3], L"verify vk.exe_update.exe.~1.download sig 0") << c.What;
+            EXPECT_EQ(Events.Log[Events.Log.size() - 2], L"unlock") << c.What;
+            EXPECT_EQ(Events.Log.back(), L"message " + Refused) << c.What;
         }
     }
 }
@@ -695,6 +729,111 @@ TEST_F(TUpdateFixture, AFreshDownloadHeldByAScannerIsCheckedOnceItFrees)
         if (c.Said) {
             EXPECT_TRUE(Files.Files.empty()) << "the download goes";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A refused update is said once and remembered with what identifies its
+// file; the next starts ask the server whether that file changed, without
+// taking its body, and go on quietly while it has not. A changed file or a
+// newer version is downloaded and checked again. Each row is one start.
+TEST_F(TUpdateFixture, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
+{
+    struct TStart {
+        const char* What;
+        std::string Version;     // advertised
+        std::string Body;        // served as the new program
+        std::wstring ETag, Modified;
+        bool Downloaded;         // the program's body was fetched
+        bool Probed;             // the server was asked whether the refused file changed
+        TUpdateOutcome Outcome;
+    };
+    const std::string bad = "tampered", worse = "tampered again!";
+    const std::wstring e1 = L"\"e1\"", e2 = L"\"e2\"", day1 = L"Mon, 01 Jun 2026 10:00:00 GMT";
+    using enum TUpdateOutcome;
+    const TStart starts[] = {
+        {"first start: refused and said", "1.2.0.1", bad, e1, day1, true, false, Failed},
+        {"the same file again: nothing fetched or said", "1.2.0.1", bad, e1, day1, false, true, NoUpdate},
+        {"the same file once more", "1.2.0.1", bad, e1, day1, false, true, NoUpdate},
+        {"the file changed (another ETag): checked again", "1.2.0.1", worse, e2, day1, true, true, Failed},
+        {"the changed file, refused in turn", "1.2.0.1", worse, e2, day1, false, true, NoUpdate},
+        {"a newer version: checked again", "1.2.0.2", worse, e2, day1, true, false, Failed},
+        {"no ETag, a Last-Modified", "1.2.0.3", bad, L"", day1, true, false, Failed},
+        {"the same Last-Modified and length", "1.2.0.3", bad, L"", day1, false, true, NoUpdate},
+        {"neither: a new version", "1.2.0.4", bad, L"", L"", true, false, Failed},
+        {"neither, the same length", "1.2.0.4", bad, L"", L"", false, true, NoUpdate},
+        {"neither, another length", "1.2.0.4", worse, L"", L"", true, true, Failed},
+        {"a good file of a refused version is started", "1.2.0.4", "signed program", L"", L"", true, true,
+         UpdateStarted},
+    };
+    Signatures.Embedded = TFileVersion{0x00010002, 4};
+    for (const auto& start : starts) {
+        Events.Log.clear();
+        Files.Files.clear();
+        Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=" + start.Version + "\n");
+        Http.Answers[ExeUrl] = Answer(start.Body, start.ETag, start.Modified);
+        EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), start.Outcome) << start.What;
+        const auto count = [&](const std::wstring& prefix) {
+            return std::count_if(Events.Log.begin(), Events.Log.end(),
+                                 [&](const std::wstring& line) { return line.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_EQ(count(GetLine(ExeUrl, 64 * 1024 * 1024)), start.Downloaded ? 1 : 0) << start.What;
+        EXPECT_EQ(count(L"probe " + ExeUrl + L" if "), start.Probed ? 1 : 0) << start.What;
+        for (const auto& line : Events.Log)
+            if (line.rfind(L"probe ", 0) == 0) {
+                EXPECT_TRUE(line.ends_with(L" cap 0")) << start.What << ": the probe takes no body";
+            }
+        const bool refused = start.Outcome == Failed;
+        EXPECT_EQ(count(L"message " + Refused), refused ? 1 : 0) << start.What;
+        // Nothing at all is shown when the same file is left where it is.
+        EXPECT_EQ(count(L"message "), start.Downloaded ? (refused ? 2 : 1) : 0) << start.What;
+        if (start.Outcome != UpdateStarted) {
+            EXPECT_TRUE(Files.Files.empty()) << start.What;
+        }
+        EXPECT_EQ(FileProfile.ReadString(SettingsFile, L"update", L"refusedversion", L"", 260),
+                  start.Outcome == UpdateStarted ? L"1.2.0.4" : FromUtf8(start.Version))
+            << start.What;
+    }
+    EXPECT_EQ(FileProfile.ReadString(SettingsFile, L"update", L"refusedsize", L"", 260),
+              std::to_wstring(worse.size()));
+}
+
+TEST(RefusedUpdate, WhatCountsAsTheSameFile)
+{
+    const std::wstring e1 = L"\"e1\"", day1 = L"Mon, 01 Jun 2026 10:00:00 GMT", day2 = L"Tue, 02 Jun 2026 10:00:00 GMT";
+    struct TCase {
+        const char* What;
+        THttpValidators Recorded;
+        std::optional<std::uint64_t> RecordedSize;
+        int Status;
+        THttpValidators Seen;
+        std::optional<std::uint64_t> Length;
+        bool Same;
+    };
+    const TCase cases[] = {
+        {"304", {e1, day1}, 9, 304, {}, std::nullopt, true},
+        {"the same ETag, conditions ignored", {e1, L""}, 9, 200, {e1, L""}, 10, true},
+        {"another ETag", {e1, day1}, 9, 200, {L"\"e2\"", day1}, 9, false},
+        {"ETag gone", {e1, L""}, 9, 200, {L"", day1}, 9, false},
+        {"the same Last-Modified and length", {L"", day1}, 9, 200, {L"", day1}, 9, true},
+        {"the same Last-Modified, another length", {L"", day1}, 9, 200, {L"", day1}, 10, false},
+        {"another Last-Modified", {L"", day1}, 9, 200, {L"", day2}, 9, false},
+        {"the same length only", {}, 9, 200, {}, 9, true},
+        {"no length announced", {}, 9, 200, {}, std::nullopt, false},
+        {"nothing recorded", {}, std::nullopt, 200, {}, std::nullopt, false},
+        {"not found", {e1, day1}, 9, 404, {e1, day1}, 9, false},
+        {"no answer", {e1, day1}, 9, 0, {}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const TRefusedUpdate refused{L"1.2.0.1", c.Recorded, c.RecordedSize};
+        THttpResult probe;
+        probe.Status = c.Status;
+        probe.Validators = c.Seen;
+        probe.AnnouncedLength = c.Length;
+        EXPECT_EQ(IsTheRefusedFile(refused, probe), c.Same) << c.What;
     }
 }
 

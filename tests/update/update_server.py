@@ -27,9 +27,14 @@ stdin closes (or it is killed). Every answer is fixed by the path:
                      gets a wrong one, "nosig" none)
   /served/<name>     the file <name> of the folder named by ZV_UPDATE_SERVED
                      (real programs of the test); /served/<name>.sig its
-                     signature
+                     signature. It carries an ETag (its change time and size)
+                     and a Last-Modified, and answers 304 to an If-None-Match
+                     naming its ETag (or, without one, to an If-Modified-Since
+                     naming its Last-Modified)
+  /servedcount/<name>  how many answers of /served/<name> began to send its body
   http://<host>/...  a request sent to it as a proxy: "proxied <address>"
 """
+import email.utils
 import http.server
 import os
 import socketserver
@@ -44,6 +49,7 @@ KEY = nacl.signing.SigningKey.generate()
 PROGRAM = b"MZ update test program " + b"\x7fZV-FILE-VERSION:1.2.0.1\0" + bytes(range(256)) * 64
 SERVED = os.environ.get("ZV_UPDATE_SERVED", "")
 DIRECT_REQUESTS = [0]   # requests to /count/... that came straight to this server
+SERVED_BODIES = {}      # name: times /served/<name> was answered with its body
 
 
 def kept_part(body):
@@ -165,7 +171,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
             with open(file, "rb") as f:
                 body = f.read()
-            self.send(200, KEY.sign(body).signature if name.endswith(".sig") else body)
+            if name.endswith(".sig"):
+                self.send(200, KEY.sign(body).signature)
+                return
+            stat = os.stat(file)
+            etag = '"%x-%x"' % (stat.st_mtime_ns, stat.st_size)
+            modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
+            asked_etag, asked_since = self.headers.get("If-None-Match"), self.headers.get("If-Modified-Since")
+            if (asked_etag == etag) if asked_etag else (asked_since == modified):
+                self.send(304, b"", [("ETag", etag), ("Last-Modified", modified)])
+                return
+            SERVED_BODIES[name] = SERVED_BODIES.get(name, 0) + 1
+            self.send(200, body, [("ETag", etag), ("Last-Modified", modified)])
+        elif path.startswith("/servedcount/"):
+            self.send(200, str(SERVED_BODIES.get(path[len("/servedcount/"):], 0)).encode())
         elif path.startswith("/exe/"):
             name = path[len("/exe/"):]
             if name.endswith(".sig"):

@@ -142,6 +142,7 @@ TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKeyOrA
         TUpdateSettings settings;
         settings.VersionUrl = served + VersionIniUrl.substr(host.size());
         settings.ExecutableUrl = served + UpdateExeUrl.substr(host.size());
+        settings.SettingsFile = dir + L"lander.ini";
 
         const TUpdateOutcome outcome = CheckForUpdate(ports, TUpdateHooks{}, settings);
         const std::wstring update = exe + L"_update.exe";

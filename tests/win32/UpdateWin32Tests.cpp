@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -23,6 +24,7 @@
 #include "platform/IHttpClient.h"
 #include "platform/IKnownFolders.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/PeVersion.h"
 #include "platform/win32/TrustedRoot.h"
 #include "platform/win32/WinTrustVerifier.h"
@@ -31,6 +33,7 @@
 #include "platform/IDialogs.h"
 #include "platform/Ports.h"
 #include "update/HttpWatchCases.h"
+#include "update/UpdateVerdict.h"
 #include "update/uUpdate.h"
 
 namespace {
@@ -81,7 +84,7 @@ TEST_F(TWinUpdate, UnsignedFilesAreRefused)
     EXPECT_EQ(verifier.OpenVerified(Dir + L"text.exe", {}), nullptr);
     EXPECT_EQ(verifier.OpenVerified(Dir + L"missing.exe", {}), nullptr);
     EXPECT_EQ(verifier.DetachedSignatureUrl(L"http://x/a.exe"), L"");
-    EXPECT_FALSE(VerifiedSignerThumbprint(unsigned_).has_value());
+    EXPECT_FALSE(VerifiedSignerKeyPin(unsigned_).has_value());
 }
 
 // The signed test executables of with-update-server.sh, their publishers
@@ -89,19 +92,19 @@ TEST_F(TWinUpdate, UnsignedFilesAreRefused)
 // publisher's chain would be).
 struct TSignedFiles {
     std::vector<std::unique_ptr<TTrustedRoot>> Roots;
-    std::map<std::string, std::wstring> Files;        // "A", "B", "N": copies in the test folder
-    std::map<std::string, std::wstring> Thumbprints;  // as openssl prints them
+    std::map<std::string, std::wstring> Files;   // "A", "B", "N", "R": copies in the test folder
+    std::map<std::string, std::wstring> Pins;    // SHA-256 of their keys (SubjectPublicKeyInfo), as openssl makes it
     bool Ready = false;
 };
 
 TSignedFiles LoadSignedFiles(TWinUpdate& test)
 {
     TSignedFiles signedFiles;
-    for (const std::string who : {"A", "B", "N"}) {
+    for (const std::string who : {"A", "B", "N", "R"}) {
         const char* file = std::getenv(("ZV_SIGNED_" + who).c_str());
         const char* root = std::getenv(("ZV_ROOT_" + who).c_str());
-        const char* thumb = std::getenv(("ZV_THUMB_" + who).c_str());
-        if (file == nullptr || root == nullptr || thumb == nullptr)
+        const char* pin = std::getenv(("ZV_PIN_" + who).c_str());
+        if (file == nullptr || root == nullptr || pin == nullptr)
             return signedFiles;
         const auto der = test.Ports.Files->ReadAll(FromUnixPath(root));
         if (!der)
@@ -110,7 +113,7 @@ TSignedFiles LoadSignedFiles(TWinUpdate& test)
         if (!signedFiles.Roots.back()->Added())
             return signedFiles;
         signedFiles.Files[who] = test.CopyHere(FromUnixPath(file), FromUtf8(who) + L".exe");
-        signedFiles.Thumbprints[who] = FromUtf8(thumb);
+        signedFiles.Pins[who] = FromUtf8(pin);
     }
     signedFiles.Ready = true;
     return signedFiles;
@@ -121,38 +124,39 @@ TEST_F(TWinUpdate, OnlyThePinnedPublisherIsAccepted)
     TSignedFiles files = LoadSignedFiles(*this);
     if (!files.Ready)
         GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
-    for (const auto& [who, thumbprint] : files.Thumbprints) {
-        const auto signer = VerifiedSignerThumbprint(files.Files[who]);
+    for (const auto& [who, pin] : files.Pins) {
+        const auto signer = VerifiedSignerKeyPin(files.Files[who]);
         ASSERT_TRUE(signer.has_value()) << who;
-        EXPECT_EQ(ParsePublisherPins(thumbprint), std::vector<TThumbprint>{*signer}) << who;
+        EXPECT_EQ(ParsePublisherPins(pin), std::vector<TKeyPin>{*signer}) << who;
     }
     const std::wstring unsignedProgram = CopyHere(Ports.CommandLine->ExecutablePath(), L"unsigned.exe");
-    const std::wstring& a = files.Thumbprints["A"];
-    const std::wstring& b = files.Thumbprints["B"];
-    std::wstring plainA;
-    for (const wchar_t c : a)
-        if (c != L':')
-            plainA += c;
+    const std::wstring& a = files.Pins["A"];
+    const std::wstring& b = files.Pins["B"];
+    std::wstring colonsA;
+    for (std::size_t i = 0; i < a.size(); i += 2)
+        colonsA += (i == 0 ? L"" : L":") + AsciiUpperCase(a.substr(i, 2));
 
-    // N carries A's subject name with a key of its own: a name is not a publisher.
+    // The key is the publisher: R (A's key in a renewed certificate) passes
+    // wherever A does; N carries A's subject name with a key of its own.
     struct TCase {
         const char* What;
         std::wstring Pins;         // the build setting's text
         std::wstring Reference;    // whose signer is the pin when there is none ("A": the file signed by A)
-        bool A, B, N;              // which files pass
+        bool A, B, N, R;           // which files pass
     };
     const TCase cases[] = {
-        {"pinned A", a, L"", true, false, false},
-        {"pinned A, lower case, no colons", AsciiLowerCase(plainA), L"", true, false, false},
-        {"pinned B and A", b + L", " + a, L"", true, true, false},
-        {"a pin wins over a signed program's own", b, L"A", false, true, false},
-        {"no pin, program signed by A", L"", L"A", true, false, false},
-        {"no pin, unsigned program", L"", unsignedProgram, false, false, false},
-        {"malformed pin", a + L",nonsense", L"", false, false, false},
+        {"pinned A", a, L"", true, false, false, true},
+        {"pinned A, upper case, colons", colonsA, L"", true, false, false, true},
+        {"pinned B and A: the next key ahead of a key change", b + L", " + a, L"", true, true, false, true},
+        {"a pin wins over a signed program's own", b, L"A", false, true, false, false},
+        {"no pin, program signed by A", L"", L"A", true, false, false, true},
+        {"no pin, unsigned program", L"", unsignedProgram, false, false, false, false},
+        {"malformed pin", a + L",nonsense", L"", false, false, false, false},
     };
     for (const auto& c : cases) {
         TWinTrustSignatures verifier(c.Pins, c.Reference == L"A" ? files.Files["A"] : c.Reference);
-        for (const auto& [who, expected] : {std::pair{"A", c.A}, std::pair{"B", c.B}, std::pair{"N", c.N}})
+        for (const auto& [who, expected] :
+             {std::pair{"A", c.A}, std::pair{"B", c.B}, std::pair{"N", c.N}, std::pair{"R", c.R}})
             EXPECT_EQ(verifier.OpenVerified(files.Files[who], {}) != nullptr, expected) << c.What << ": " << who;
     }
 
@@ -169,7 +173,7 @@ TEST_F(TWinUpdate, AVerifiedFileIsHeldAndNamedThroughItsHandle)
     TSignedFiles files = LoadSignedFiles(*this);
     if (!files.Ready)
         GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
-    TWinTrustSignatures verifier(files.Thumbprints["A"]);
+    TWinTrustSignatures verifier(files.Pins["A"]);
     const std::wstring download = CopyHere(files.Files["A"], L"vk.exe_update.exe.~5.download");
     const std::wstring named = Dir + L"vk.exe_update.exe";
     ASSERT_TRUE(Ports.Files->WriteAll(named, {9}));   // an older file under the name is replaced
@@ -262,6 +266,7 @@ TEST_F(TWinUpdate, TheProgressWindowFollowsTheDownloadAndItsCancelEndsIt)
     settings.VersionUrl = url("/doc/1.2.0.1");
     settings.ExecutableUrl = url("/trickle");          // a byte every 0.2 s
     settings.ExecutableLimits.TotalTimeout = 20s;       // only a cancel ends it sooner
+    settings.SettingsFile = Dir + L"lander.ini";
 
     // The player waits for the window, reads it, and presses its button.
     std::wstring detail;
@@ -327,7 +332,7 @@ TEST_F(TWinUpdate, TheVerifiedProgramsOwnVersionDecides)
                 ::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed != nullptr);
     const TFileVersion own{fixed->dwFileVersionMS, fixed->dwFileVersionLS};
 
-    TWinTrustSignatures verifier(files.Thumbprints["A"]);
+    TWinTrustSignatures verifier(files.Pins["A"]);
     {
         const auto verified = verifier.OpenVerified(signedA, {});
         ASSERT_NE(verified, nullptr);
@@ -368,6 +373,8 @@ TEST_F(TWinUpdate, TheVerifiedProgramsOwnVersionDecides)
         TUpdateSettings settings;
         settings.VersionUrl = url("/doc/" + text(c.Advertised));
         settings.ExecutableUrl = url("/served/signedA.exe");
+        settings.SettingsFile = Dir + L"lander.ini";
+        Ports.Files->RemoveFile(settings.SettingsFile);
 
         const TUpdateOutcome outcome = CheckForUpdate(ports, TUpdateHooks{}, settings);
         EXPECT_EQ(outcome, c.Started ? TUpdateOutcome::UpdateStarted : TUpdateOutcome::Failed) << c.What;
@@ -385,6 +392,112 @@ TEST_F(TWinUpdate, TheVerifiedProgramsOwnVersionDecides)
     const std::string text_ = "MZ not a program";
     EXPECT_EQ(PeFileVersion(std::span(reinterpret_cast<const std::uint8_t*>(text_.data()), text_.size())),
               std::nullopt);
+}
+
+// A refused download is said once and remembered in the settings file (the
+// real profile functions, which take the quotes off a value): while the
+// server keeps the same file, later starts ask it with a conditional request
+// through WinHTTP and download nothing; a changed file is checked again, and
+// a good one is started.
+TEST_F(TWinUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
+{
+    TSignedFiles files = LoadSignedFiles(*this);
+    const char* server = std::getenv("ZV_UPDATE_SERVER");
+    const char* served = std::getenv("ZV_UPDATE_SERVED");
+    if (!files.Ready || server == nullptr || served == nullptr)
+        GTEST_SKIP() << "no signed test executables (run through tests/update/with-update-server.sh)";
+    int port = 0;
+    std::istringstream(server) >> port;
+    auto url = [port](const std::string& path) {
+        return L"http://127.0.0.1:" + std::to_wstring(port) + FromUtf8(path);
+    };
+    const std::wstring servedFile = FromUnixPath(served) + L"\\changing.exe";
+    const auto servedBodies = [&] {
+        const THttpResult count = Ports.Http->NewSession()->Get(url("/servedcount/changing.exe"), {});
+        return std::string(count.Body.begin(), count.Body.end());
+    };
+    int changes = 0;
+    // The served file becomes a copy of who's program, with a later change time.
+    const auto serve = [&](const std::string& who) {
+        ASSERT_TRUE(Ports.Files->CopyFileTo(files.Files[who], servedFile, false)) << who;
+        TFileHandle file(::CreateFileW(servedFile.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                       nullptr));
+        ASSERT_TRUE(static_cast<bool>(file));
+        FILETIME when {};
+        ::GetSystemTimeAsFileTime(&when);
+        ULARGE_INTEGER later {};
+        later.LowPart = when.dwLowDateTime;
+        later.HighPart = when.dwHighDateTime;
+        later.QuadPart += static_cast<ULONGLONG>(++changes) * 24 * 3600 * 10000000ULL;
+        when.dwLowDateTime = later.LowPart;
+        when.dwHighDateTime = later.HighPart;
+        ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &when));
+    };
+    const std::wstring refusedText =
+        L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+    TWinTrustSignatures verifier(files.Pins["A"]);
+    std::wstring advertised;   // the version A's program carries
+    {
+        const auto verified = verifier.OpenVerified(files.Files["A"], {});
+        ASSERT_NE(verified, nullptr);
+        ASSERT_TRUE(verified->FileVersion().has_value());
+        advertised = FileVersionText(*verified->FileVersion());
+    }
+
+    struct TStart {
+        const char* What;
+        const char* Serve;       // whose program is put in place before the start; null: unchanged
+        TUpdateOutcome Outcome;
+        // The server's count of answers that began to send the file, after the
+        // start: a probe that finds the file changed is one (left after its
+        // headers), its download another.
+        const char* Bodies;
+        bool SaidRefused;
+    };
+    using enum TUpdateOutcome;
+    const TStart starts[] = {
+        {"signed by B: refused and said", "B", Failed, "1", true},
+        {"the same file: nothing fetched or said", nullptr, NoUpdate, "1", false},
+        {"once more", nullptr, NoUpdate, "1", false},
+        {"changed to N's: fetched and refused again", "N", Failed, "3", true},
+        {"N's again", nullptr, NoUpdate, "3", false},
+        {"changed to A's: fetched and started", "A", UpdateStarted, "5", false},
+    };
+    for (const auto& start : starts) {
+        if (start.Serve != nullptr)
+            serve(start.Serve);
+        TUpdateEvents events;
+        TRecordingDispatcher dispatcher(events);
+        TRecordingProcesses processes(events);
+        TRecordingDialogs dialogs(events);
+        TRecordingApplication application(events);
+        TSettableCommandLine commandLine;
+        commandLine.Path = Dir + L"vk.exe";
+        commandLine.Version = TFileVersion{0, 0};
+        TPorts ports = Ports;
+        ports.Dispatcher = &dispatcher;
+        ports.Processes = &processes;
+        ports.Dialogs = &dialogs;
+        ports.Application = &application;
+        ports.CommandLine = &commandLine;
+        ports.Signatures = &verifier;
+        TUpdateSettings settings;
+        settings.VersionUrl = url("/doc/" + ToUtf8(advertised));
+        settings.ExecutableUrl = url("/served/changing.exe");
+        settings.SettingsFile = Dir + L"lander.ini";
+
+        EXPECT_EQ(CheckForUpdate(ports, TUpdateHooks{}, settings), start.Outcome) << start.What;
+        EXPECT_EQ(servedBodies(), start.Bodies) << start.What;
+        const auto messages = std::count_if(events.Log.begin(), events.Log.end(),
+                                            [](const std::wstring& line) { return line.rfind(L"message ", 0) == 0; });
+        EXPECT_EQ(std::count(events.Log.begin(), events.Log.end(), L"message " + refusedText),
+                  start.SaidRefused ? 1 : 0)
+            << start.What;
+        EXPECT_EQ(messages, start.Outcome == NoUpdate ? 0 : (start.SaidRefused ? 2 : 1))
+            << start.What << ": the notice, then the refusal";
+        Ports.Files->RemoveFile(Dir + L"vk.exe_update.exe");
+    }
+    Ports.Files->RemoveFile(servedFile);
 }
 
 } // namespace
