@@ -1,4 +1,8 @@
 // The one rule of direction: only the backends include platform headers.
+// The build holds each layer of the logic to the folders it may include
+// (cmake/Layers.cmake, tried by tests/layering); these read what it cannot
+// see: headers no source of the build includes, and includes that climb out
+// of their folder with "..", which no include root can stop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,12 +92,11 @@ TEST(Layering, PlatformHeaderPatternKnowsThePlatformHeaders)
         EXPECT_EQ(IncludedName(l.Line), l.Name) << l.Line;
 }
 
-TEST(Layering, OnlyTheBackendsIncludePlatformHeaders)
+// Every source and header of the logic (the backends left out), relative to
+// the source root.
+std::vector<fs::path> LogicFiles(const fs::path& root)
 {
-    const fs::path root = ZV_SOURCE_DIR;
-    ASSERT_TRUE(fs::exists(root / "platform" / "IWindow.h"));
-    std::vector<std::string> leaks;
-    int scanned = 0;
+    std::vector<fs::path> files;
     for (const char* layer : {"app", "common", "setup", "update", "ui", "announce", "browser", "platform"}) {
         const fs::path folder = root / layer;
         if (!fs::exists(folder))
@@ -108,13 +111,50 @@ TEST(Layering, OnlyTheBackendsIncludePlatformHeaders)
             const std::string text = relative.generic_string();
             if (text.rfind("platform/win32/", 0) == 0 || text.rfind("platform/gtk/", 0) == 0)
                 continue;
-            ++scanned;
-            for (const auto& header : PlatformIncludes(entry.path()))
-                leaks.push_back(text + " includes " + header);
+            files.push_back(relative);
         }
     }
-    EXPECT_GT(scanned, 0);
+    return files;
+}
+
+// Whether an included name climbs out of the including file's folder.
+bool Climbs(const std::string& name)
+{
+    return name.rfind("../", 0) == 0 || name.find("/../") != std::string::npos || name == "..";
+}
+
+TEST(Layering, OnlyTheBackendsIncludePlatformHeaders)
+{
+    const fs::path root = ZV_SOURCE_DIR;
+    ASSERT_TRUE(fs::exists(root / "platform" / "IWindow.h"));
+    std::vector<std::string> leaks;
+    const auto files = LogicFiles(root);
+    EXPECT_FALSE(files.empty());
+    for (const auto& file : files)
+        for (const auto& header : PlatformIncludes(root / file))
+            leaks.push_back(file.generic_string() + " includes " + header);
     EXPECT_TRUE(leaks.empty()) << testing::PrintToString(leaks);
+}
+
+TEST(Layering, NoIncludeClimbsOutOfItsFolder)
+{
+    for (const char* name : {"../platform/gtk/GtkWindow.h", "ui/../platform/win32/Handles.h", ".."})
+        EXPECT_TRUE(Climbs(name)) << name;
+    for (const char* name : {"ui/uFormMain.h", "common/..Dots.h", "string"})
+        EXPECT_FALSE(Climbs(name)) << name;
+
+    const fs::path root = ZV_SOURCE_DIR;
+    std::vector<std::string> climbs;
+    for (const auto& file : LogicFiles(root)) {
+        std::ifstream in(root / file);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string name = IncludedName(line);
+            if (Climbs(name))
+                climbs.push_back(file.generic_string() + " includes " + name);
+        }
+    }
+    EXPECT_TRUE(climbs.empty()) << testing::PrintToString(climbs);
 }
 
 } // namespace
