@@ -3,7 +3,7 @@
 if(NOT WIN32)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
-    foreach(case road tray pair)
+    foreach(case road tray pair quiet)
       add_test(NAME e2e.${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/launcher_road.py $<TARGET_FILE:ZenqoVarkon> ${case}
                 --shots ${CMAKE_BINARY_DIR}/e2e-shots/${case})
