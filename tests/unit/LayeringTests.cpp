@@ -26,6 +26,7 @@ std::string Lower(std::string text)
 // Header names (as included) that belong to a platform's toolkit or library.
 bool IsPlatformHeader(const std::string& name)
 {
+    // clang-format off
     static const std::set<std::string> headers = {
         "windows.h", "winuser.h", "wingdi.h", "winbase.h", "winreg.h", "winhttp.h", "wininet.h", "wintrust.h",
         "softpub.h", "shlobj.h", "shellapi.h", "shlwapi.h", "objbase.h", "ole2.h", "oleauto.h", "olectl.h",
@@ -33,6 +34,7 @@ bool IsPlatformHeader(const std::string& name)
         "windowsx.h", "dwmapi.h", "uxtheme.h"};
     static const std::vector<std::string> folders = {"gtk/", "gdk/", "glib/", "gio/", "webkit2/", "webkit/",
                                                      "libsoup/", "curl/", "x11/", "cairo/", "pango/"};
+    // clang-format on
     const std::string lower = Lower(name);
     if (headers.count(lower) > 0)
         return true;
@@ -79,7 +81,8 @@ TEST(Layering, PlatformHeaderPatternKnowsThePlatformHeaders)
     for (const char* name : {"windows.h", "Windows.h", "gtk/gtk.h", "webkit2/webkit2.h", "curl/curl.h", "shlobj.h",
                              "objbase.h", "winhttp.h", "glib/gstdio.h", "mshtml.h"})
         EXPECT_TRUE(IsPlatformHeader(name)) << name;
-    for (const char* name : {"platform/IWindow.h", "string", "browser/IBrowser.h", "common/windowsish.h", "gtest/gtest.h"})
+    for (const char* name :
+         {"platform/IWindow.h", "string", "browser/IBrowser.h", "common/windowsish.h", "gtest/gtest.h"})
         EXPECT_FALSE(IsPlatformHeader(name)) << name;
     const struct {
         const char* Line;
