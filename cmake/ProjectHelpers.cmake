@@ -30,28 +30,21 @@ else()
   set(ZV_BACKEND_LIBS PkgConfig::ZV_GTK PkgConfig::ZV_SOUP PkgConfig::ZV_SODIUM PkgConfig::ZV_XML Threads::Threads)
 endif()
 
-# zv_add_core(<name> <extra flags>): two libraries, the logic (<name>_logic:
-# app-independent layers, no toolkit, engine or HTTP library, so a platform
+# zv_add_core(<name> <extra flags>): the logic (<name>_logic: the layers of
+# cmake/Layers.cmake, no toolkit, engine or HTTP library, so a platform
 # header there fails to build) and the backend (<name>: the ports' real
 # implementations, linking the logic and the platform's libraries).
-# Called twice when sanitizers are on, once plain and once instrumented.
 function(zv_add_core name flags)
-  add_library(${name}_logic STATIC ${ZV_LOGIC_SOURCES})
-  target_include_directories(${name}_logic PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  if(NOT WIN32)
-    target_link_libraries(${name}_logic PUBLIC Threads::Threads)
-  endif()
+  zv_add_layers(${name} "${flags}")
   add_library(${name} STATIC ${ZV_BACKEND_SOURCES} ${ZV_EMBEDDED_SOURCES})
   target_link_libraries(${name} PUBLIC ${name}_logic ${ZV_BACKEND_LIBS})
   if(WIN32)
     target_compile_definitions(${name} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
   endif()
-  foreach(target ${name}_logic ${name})
-    if(flags)
-      separate_arguments(flag_list UNIX_COMMAND "${flags}")
-      target_compile_options(${target} PUBLIC ${flag_list})
-      target_link_options(${target} PUBLIC ${flag_list})
-    endif()
-    zv_warnings(${target})
-  endforeach()
+  if(flags)
+    separate_arguments(flag_list UNIX_COMMAND "${flags}")
+    target_compile_options(${name} PUBLIC ${flag_list})
+    target_link_options(${name} PUBLIC ${flag_list})
+  endif()
+  zv_warnings(${name})
 endfunction()

@@ -19,11 +19,17 @@ public:
     {
         // Without a GPU nothing here draws with OpenGL (every page is drawn
         // without accelerated compositing), so GDK need not load the GL driver
-        // at start-up, which takes longer than the rest of its set-up. With
-        // one, GL stays on: the engine composites the game view only when GDK
-        // has GL. A value the user set wins.
-        if (!MayHaveHardwareGl(DrmDriverNames()))
-            g_setenv("GDK_GL", "disable", FALSE);
+        // at start-up, which takes longer than the rest of its set-up. The
+        // engine is told the same (compositing off, what it settles on once
+        // GDK has no GL), so that it does not try GL through GDK itself and
+        // warn on the terminal that it could not. With a GPU, GL stays on:
+        // the engine composites the game view only when GDK has GL. A value
+        // the user set wins.
+        if (!MayHaveHardwareGl(DrmDriverNames()) && !g_getenv("GDK_GL")) {
+            g_setenv("GDK_GL", "disable", TRUE);
+            if (!g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE") && !g_getenv("WEBKIT_FORCE_COMPOSITING_MODE"))
+                g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+        }
         // Once per process; without a display the program still runs its
         // non-window modes (message boxes then go to the terminal).
         gtk_init_check(&argc, &argv);

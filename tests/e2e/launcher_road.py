@@ -19,6 +19,9 @@ Cases:
   pair   dragging the background's artwork moves the login window with it;
          the login window's minimise button takes both to the taskbar and the
          taskbar button brings both back.
+  quiet  started as a player starts it (no engine switch in the environment)
+         on this machine without a GPU, the launcher shows the login page and
+         ends from its close button without a line on stdout or stderr.
 Every wait has a time limit; exit code 0 when the case passed."""
 
 import argparse
@@ -42,10 +45,11 @@ class TLauncher(road.TLauncherProcess):
     """One launcher process on a private desktop with its own HOME; the
     addresses it hands to the desktop are written to opened.txt there."""
 
-    def __init__(self, platform, desk, launcher, shots):
+    def __init__(self, platform, desk, launcher, shots, env=None):
         home = tempfile.mkdtemp(prefix="zv-e2e-home-")
         self.open_log = os.path.join(home, "opened.txt")
-        super().__init__(platform, desk, launcher, home, shots, extra_env={"ZV_TEST_OPEN_LOG": self.open_log})
+        super().__init__(platform, desk, launcher, home, shots,
+                         extra_env={"ZV_TEST_OPEN_LOG": self.open_log, **(env or {})})
 
     def opened(self):
         if not os.path.exists(self.open_log):
@@ -298,27 +302,45 @@ def case_pair(t):
     t.close()
 
 
+def case_quiet(t):
+    t.beacon("login", 0, 60, "the login page to load in the launcher")
+    t.wait_windows(road.BACK_SIZE, 2, 10, "the background and the login window")
+    time.sleep(1.0)   # what the engine says once the page is up
+    t.shot("login")
+    t.close()
+    with open(t.log_path, errors="replace") as f:
+        said = f.read()
+    if said:
+        raise RoadError(f"the launcher printed on the terminal:\n{said[-2000:]}")
+
+
+# The environment of a case, over the desktop's: quiet runs without the
+# compositing switch the other cases set, as a player's start has none.
+CASE_ENV = {"quiet": {"WEBKIT_DISABLE_COMPOSITING_MODE": None}}
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("launcher")
-    ap.add_argument("case", choices=["road", "tray", "pair"])
+    ap.add_argument("case", choices=["road", "tray", "pair", "quiet"])
     ap.add_argument("--shots", default=None)
     args = ap.parse_args()
     shots = args.shots or tempfile.mkdtemp(prefix=f"zv-e2e-{args.case}-")
     os.makedirs(shots, exist_ok=True)
-    cases = {"road": case_road, "tray": case_tray, "pair": case_pair}
-    return run_case(args.case, cases[args.case], args.launcher, shots)
+    cases = {"road": case_road, "tray": case_tray, "pair": case_pair, "quiet": case_quiet}
+    return run_case(args.case, cases[args.case], args.launcher, shots, env=CASE_ENV.get(args.case))
 
 
-def run_case(name, case, launcher, shots, setup=None):
+def run_case(name, case, launcher, shots, setup=None, env=None):
     """Runs case(TLauncher) on a private desktop against the demo platform;
-    setup(platform), when given, runs before the launcher starts. A failure
-    leaves a picture of the screen. Returns the exit status."""
+    setup(platform), when given, runs before the launcher starts; env changes
+    the launcher's environment (a value None: not set). A failure leaves a
+    picture of the screen. Returns the exit status."""
     try:
         with road.Platform() as platform, road.Desktop() as desk:
             if setup:
                 setup(platform)
-            t = TLauncher(platform, desk, os.path.abspath(launcher), shots)
+            t = TLauncher(platform, desk, os.path.abspath(launcher), shots, env)
             try:
                 case(t)
             except RoadError:

@@ -3,7 +3,7 @@
 if(NOT WIN32)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
-    foreach(case road tray pair)
+    foreach(case road tray pair quiet)
       add_test(NAME e2e.${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/launcher_road.py $<TARGET_FILE:ZenqoVarkon> ${case}
                 --shots ${CMAKE_BINARY_DIR}/e2e-shots/${case})
@@ -28,8 +28,7 @@ if(NOT WIN32)
 
     # The launcher with the announcement worker on, the portal's feed and
     # short waits between fetches (the product's core; only the start differs).
-    add_executable(zv_announce_launcher ${CMAKE_SOURCE_DIR}/app/Program.cpp
-                   ${CMAKE_SOURCE_DIR}/tests/e2e/entry/AnnounceLauncherMain.cpp)
+    add_executable(zv_announce_launcher ${CMAKE_SOURCE_DIR}/tests/e2e/entry/AnnounceLauncherMain.cpp)
     target_link_libraries(zv_announce_launcher PRIVATE zv_core)
     zv_warnings(zv_announce_launcher)
     add_test(NAME e2e.announce

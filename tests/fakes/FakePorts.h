@@ -1,9 +1,11 @@
-// Every fake port in one object; Ports() hands them out as TPorts. Members the
-// fakes do not cover yet stay null.
+// Every fake port in one object; Ports() hands them out as TPorts, every
+// member set (the logic never checks for null). A test puts its own fake in
+// the TPorts it was handed where it needs another answer.
 #pragma once
 
 #include "fakes/FakeAutoRunStore.h"
 #include "fakes/FakeBrowser.h"
+#include "fakes/FakeDownloads.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeKnownFolders.h"
 #include "fakes/FakeProfile.h"
@@ -11,8 +13,10 @@
 #include "fakes/FakeMenu.h"
 #include "fakes/FakeScreen.h"
 #include "fakes/FakeServices.h"
+#include "fakes/FakeSetupPorts.h"
 #include "fakes/FakeTray.h"
 #include "fakes/FakeWindow.h"
+#include "fakes/FakeXmlParser.h"
 #include "platform/Ports.h"
 
 struct TFakePorts {
@@ -33,6 +37,12 @@ struct TFakePorts {
     TFakeFileSystem Files;
     TFakeProfile Profile;
     TFakeAutoRunStore AutoRun;
+    TFakeShortcuts Shortcuts;
+    TFakeProcesses Processes;
+    TFakeHttpClient Http;
+    TFakeSignatureVerifier Signatures;
+    TFakeSystemRegistry Registry;
+    TRefusingXmlParser Xml;
 
     TFakePorts()
     {
@@ -52,6 +62,11 @@ struct TFakePorts {
         ports.Profile = &Profile;
         ports.AutoRun = &AutoRun;
         ports.CommandLine = &CommandLine;
+        ports.Shortcuts = &Shortcuts;
+        ports.Processes = &Processes;
+        ports.Http = &Http;
+        ports.Signatures = &Signatures;
+        ports.Registry = &Registry;
         ports.Dialogs = &Dialogs;
         ports.Application = &Application;
         ports.Windows = &Windows;
@@ -63,6 +78,7 @@ struct TFakePorts {
         ports.Clock = &Clock;
         ports.Resources = &Resources;
         ports.Browsers = &Browsers;
+        ports.Xml = &Xml;
         return ports;
     }
 };

@@ -1,4 +1,8 @@
 // The one rule of direction: only the backends include platform headers.
+// The build holds each layer of the logic to the folders it may include
+// (cmake/Layers.cmake, tried by tests/layering); these read what it cannot
+// see: headers no source of the build includes, and includes that climb out
+// of their folder with "..", which no include root can stop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +26,7 @@ std::string Lower(std::string text)
 // Header names (as included) that belong to a platform's toolkit or library.
 bool IsPlatformHeader(const std::string& name)
 {
+    // clang-format off
     static const std::set<std::string> headers = {
         "windows.h", "winuser.h", "wingdi.h", "winbase.h", "winreg.h", "winhttp.h", "wininet.h", "wintrust.h",
         "softpub.h", "shlobj.h", "shellapi.h", "shlwapi.h", "objbase.h", "ole2.h", "oleauto.h", "olectl.h",
@@ -29,6 +34,7 @@ bool IsPlatformHeader(const std::string& name)
         "windowsx.h", "dwmapi.h", "uxtheme.h"};
     static const std::vector<std::string> folders = {"gtk/", "gdk/", "glib/", "gio/", "webkit2/", "webkit/",
                                                      "libsoup/", "curl/", "x11/", "cairo/", "pango/"};
+    // clang-format on
     const std::string lower = Lower(name);
     if (headers.count(lower) > 0)
         return true;
@@ -75,7 +81,8 @@ TEST(Layering, PlatformHeaderPatternKnowsThePlatformHeaders)
     for (const char* name : {"windows.h", "Windows.h", "gtk/gtk.h", "webkit2/webkit2.h", "curl/curl.h", "shlobj.h",
                              "objbase.h", "winhttp.h", "glib/gstdio.h", "mshtml.h"})
         EXPECT_TRUE(IsPlatformHeader(name)) << name;
-    for (const char* name : {"platform/IWindow.h", "string", "browser/IBrowser.h", "common/windowsish.h", "gtest/gtest.h"})
+    for (const char* name :
+         {"platform/IWindow.h", "string", "browser/IBrowser.h", "common/windowsish.h", "gtest/gtest.h"})
         EXPECT_FALSE(IsPlatformHeader(name)) << name;
     const struct {
         const char* Line;
@@ -88,12 +95,11 @@ TEST(Layering, PlatformHeaderPatternKnowsThePlatformHeaders)
         EXPECT_EQ(IncludedName(l.Line), l.Name) << l.Line;
 }
 
-TEST(Layering, OnlyTheBackendsIncludePlatformHeaders)
+// Every source and header of the logic (the backends left out), relative to
+// the source root.
+std::vector<fs::path> LogicFiles(const fs::path& root)
 {
-    const fs::path root = ZV_SOURCE_DIR;
-    ASSERT_TRUE(fs::exists(root / "platform" / "IWindow.h"));
-    std::vector<std::string> leaks;
-    int scanned = 0;
+    std::vector<fs::path> files;
     for (const char* layer : {"app", "common", "setup", "update", "ui", "announce", "browser", "platform"}) {
         const fs::path folder = root / layer;
         if (!fs::exists(folder))
@@ -108,13 +114,50 @@ TEST(Layering, OnlyTheBackendsIncludePlatformHeaders)
             const std::string text = relative.generic_string();
             if (text.rfind("platform/win32/", 0) == 0 || text.rfind("platform/gtk/", 0) == 0)
                 continue;
-            ++scanned;
-            for (const auto& header : PlatformIncludes(entry.path()))
-                leaks.push_back(text + " includes " + header);
+            files.push_back(relative);
         }
     }
-    EXPECT_GT(scanned, 0);
+    return files;
+}
+
+// Whether an included name climbs out of the including file's folder.
+bool Climbs(const std::string& name)
+{
+    return name.rfind("../", 0) == 0 || name.find("/../") != std::string::npos || name == "..";
+}
+
+TEST(Layering, OnlyTheBackendsIncludePlatformHeaders)
+{
+    const fs::path root = ZV_SOURCE_DIR;
+    ASSERT_TRUE(fs::exists(root / "platform" / "IWindow.h"));
+    std::vector<std::string> leaks;
+    const auto files = LogicFiles(root);
+    EXPECT_FALSE(files.empty());
+    for (const auto& file : files)
+        for (const auto& header : PlatformIncludes(root / file))
+            leaks.push_back(file.generic_string() + " includes " + header);
     EXPECT_TRUE(leaks.empty()) << testing::PrintToString(leaks);
+}
+
+TEST(Layering, NoIncludeClimbsOutOfItsFolder)
+{
+    for (const char* name : {"../platform/gtk/GtkWindow.h", "ui/../platform/win32/Handles.h", ".."})
+        EXPECT_TRUE(Climbs(name)) << name;
+    for (const char* name : {"ui/uFormMain.h", "common/..Dots.h", "string"})
+        EXPECT_FALSE(Climbs(name)) << name;
+
+    const fs::path root = ZV_SOURCE_DIR;
+    std::vector<std::string> climbs;
+    for (const auto& file : LogicFiles(root)) {
+        std::ifstream in(root / file);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string name = IncludedName(line);
+            if (Climbs(name))
+                climbs.push_back(file.generic_string() + " includes " + name);
+        }
+    }
+    EXPECT_TRUE(climbs.empty()) << testing::PrintToString(climbs);
 }
 
 } // namespace

@@ -132,7 +132,11 @@ class TLauncherProcess:
         self.p, self.desk, self.home, self.shots = platform, desk, home, shots
         os.makedirs(shots, exist_ok=True)
         env = launcher_env(platform, desk.env, home)
-        env.update(extra_env or {})
+        for var, value in (extra_env or {}).items():   # None: not set at all
+            if value is None:
+                env.pop(var, None)
+            else:
+                env[var] = value
         self.log_path = os.path.join(home, "launcher.log")
         with open(self.log_path, "w") as log:
             self.proc = subprocess.Popen([launcher], env=env, stdout=log, stderr=subprocess.STDOUT,
