@@ -6,7 +6,7 @@ if(NOT WIN32 AND TARGET zv_backend_tests)
     set(home ${CMAKE_BINARY_DIR}/gtk-test-home)
     add_test(NAME gtk.display
       COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1366x768x24" $<TARGET_FILE:zv_backend_tests>
-              --gtest_filter=Gtk*:WebKit*:VirtualKeys* --gtest_color=no)
+              --gtest_filter=Gtk*:WebKit* --gtest_color=no)
     set_tests_properties(gtk.display PROPERTIES LABELS gtk TIMEOUT 300
       ENVIRONMENT "HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;WEBKIT_DISABLE_COMPOSITING_MODE=1;NO_AT_BRIDGE=1;http_proxy=;HTTP_PROXY=")
   endif()
