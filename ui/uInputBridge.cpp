@@ -17,11 +17,8 @@ void TInputBridge::SetBrowser(IBrowser* browser)
         FBrowser->SetPointerHandler([this](const TPagePointerEvent& event) { return PagePointer(event); });
 }
 
-bool TInputBridge::PagePointer(const TPagePointerEvent& event)
+bool TInputBridge::PagePointerOverThePage(const TPagePointerEvent& event)
 {
-    // Hover moves are the most frequent event: they cost one test.
-    if (event.What == TPageButton::Move && !FRightMouseDown)
-        return false;
     if (FBrowser == nullptr || FBrowser->Busy())
         return false;
     switch (event.What) {

@@ -27,7 +27,11 @@ public:
     // - a move during a drag calls "jjssyyllMove"; other moves are the page's;
     // - a release over the page calls "jjssyyllUp" and ends the drag; a
     //   release away from the page calls nothing and the drag goes on.
-    bool PagePointer(const TPagePointerEvent& event);
+    bool PagePointer(const TPagePointerEvent& event)
+    {
+        // Hover moves are the most frequent event: they cost one test.
+        return (event.What != TPageButton::Move || FRightMouseDown) && PagePointerOverThePage(event);
+    }
     // Calls a global function of the page's script with x and y; false when the
     // call could not be made. Never throws.
     bool CallPageScript(const std::wstring& name, std::int32_t x, std::int32_t y);
@@ -35,6 +39,8 @@ public:
     bool RightMouseDown() const { return FRightMouseDown; }
 
 private:
+    bool PagePointerOverThePage(const TPagePointerEvent& event);
+
     IBrowser* FBrowser = nullptr;
     bool FRightMouseDown = false;
 };
