@@ -78,7 +78,22 @@ struct TBrowserEvents {
     std::function<void(const std::wstring& title)> TitleChange;
 };
 
-enum class TAcceleratorResult { Handled, NotHandled, Unavailable };
+// What the right button did over a page, as the browser's engine saw it.
+enum class TPageButton {
+    Down,        // pressed
+    DoubleClick, // pressed again, close in time and place: the second press of a double click
+    Move,        // the pointer moved (whatever the buttons)
+    Up,          // released
+};
+
+struct TPagePointerEvent {
+    TPageButton What = TPageButton::Move;
+    TPoint At;            // in the page's CSS pixels, from the top-left corner of the page's view
+    bool OverPage = true; // false: released away from the page's view
+};
+
+// Answers true when it took the event; the engine then never sees it.
+using TPagePointerHandler = std::function<bool(const TPagePointerEvent& event)>;
 
 class IBrowser {
 public:
@@ -108,18 +123,16 @@ public:
     virtual void SetBounds(const TRect& bounds) = 0;
     virtual TNativeHandle Handle() const = 0;
 
-    // Input-bridge facilities.
-    // True when window lies anywhere below the browser's own window (IsChild);
-    // false for the browser's window itself and every other window.
-    virtual bool IsDescendant(TNativeHandle window) const = 0;
-    // Offers a key message to the browser's accelerator handling.
-    virtual TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) = 0;
-    // Delivers a key message straight to the page (TranslateMessage + DispatchMessage).
-    virtual void DispatchToPage(const TQueuedMessage& message) = 0;
-    // Calls a global function of the page's script with a point of the
-    // browser's window (x, y in its pixels), handed to the page in the page's
-    // own CSS pixels (a backend on a scaled display converts). Returns false when the call could not be made (no
-    // document, no such function, a script error). Never throws.
+    // Input over the page. While a handler is set, the browser reports the
+    // right button's presses and releases over its page, a release away from
+    // the page after a press over it, and every pointer move over the page;
+    // what the handler takes the engine never sees. Keys are the backend's
+    // own business: every key reaches the page, the blocked Ctrl shortcuts
+    // (DisableCtrlShortcuts) excepted.
+    virtual void SetPointerHandler(TPagePointerHandler handler) = 0;
+    // Calls a global function of the page's script with a point in the page's
+    // CSS pixels. Returns false when the call could not be made (no document,
+    // no such function, a script error). Never throws.
     virtual bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) = 0;
 };
 

@@ -80,20 +80,17 @@ TWindowParams TFormMain::CreateParams()
     return params;
 }
 
-TFormMain::TFormMain(const TUiContext& context) : TForm(context, CreateParams()), FBridge(*context.Ports.Screen)
+TFormMain::TFormMain(const TUiContext& context) : TForm(context, CreateParams())
 {
     BuildTitleBar();
     pmtaskbar = NewMenu(TaskbarMenuRows);
     popmenuSetting = NewMenu(SettingMenuRows);
-    Ports().Application->SetMessageHook(
-        [this](const TQueuedMessage& message, bool& handled) { ApplicationEvents1Message(message, handled); });
     RunHandler([this] { FormCreate(); });
 }
 
 TFormMain::~TFormMain()
 {
     FLifetime.End();
-    Ports().Application->SetMessageHook({});
     FormDestroy();
     if (FInTray)
         DisposBarIco();
@@ -477,11 +474,6 @@ void TFormMain::FormDestroy()
         browser.Stop();
     browser.Navigate(BlankPage);
     FNewFrame.reset();
-}
-
-void TFormMain::ApplicationEvents1Message(const TQueuedMessage& message, bool& handled)
-{
-    FBridge.ApplicationEvents1Message(message, handled);
 }
 
 bool TFormMain::CallPageScript(const std::wstring& name, std::int32_t x, std::int32_t y)

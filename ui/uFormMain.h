@@ -61,7 +61,6 @@ public:
     void WMReloadGame();
     void FormClose();
     void FormDestroy();
-    void ApplicationEvents1Message(const TQueuedMessage& message, bool& handled);
     bool CallPageScript(const std::wstring& name, std::int32_t x, std::int32_t y);
 
     TFrameWeb* NewFrame() const { return FNewFrame.get(); }

@@ -1,36 +1,46 @@
-// Carries input of the game page's browser into the page: editing keys go to
-// the browser's accelerator handling first, and right-button presses, drags and
-// releases become calls of the page's script functions. It sees every queued
-// message of the GUI thread while the game window exists, so messages outside
-// the browser cost one descendant test and no allocation.
+// Carries the right button's input over the game page into the page's script:
+// a press, the moves while it is held and the release over the page become
+// calls of the page's script functions. The game page's browser reports the
+// events; what the bridge takes the browser's engine never sees.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/IWindow.h"
-
-class IBrowser;
-class IScreen;
+#include "browser/IBrowser.h"
 
 class TInputBridge {
 public:
-    explicit TInputBridge(IScreen& screen) : FScreen(screen) {}
+    TInputBridge() = default;
+    TInputBridge(const TInputBridge&) = delete;
+    TInputBridge& operator=(const TInputBridge&) = delete;
+    ~TInputBridge() { SetBrowser(nullptr); }
 
     // The browser whose page receives the input; nothing while there is none.
-    void SetBrowser(IBrowser* browser) { FBrowser = browser; }
+    // The bridge is that browser's pointer handler until another is set.
+    void SetBrowser(IBrowser* browser);
 
-    void ApplicationEvents1Message(const TQueuedMessage& message, bool& handled);
+    // True when it took the event (then the engine never sees it):
+    // - while the page loads (Busy) nothing is taken;
+    // - a press calls "jjssyyllDown" and starts a drag; the second press of a
+    //   double click is the engine's, and the drag state stays as it was;
+    // - a move during a drag calls "jjssyyllMove"; other moves are the page's;
+    // - a release over the page calls "jjssyyllUp" and ends the drag; a
+    //   release away from the page calls nothing and the drag goes on.
+    bool PagePointer(const TPagePointerEvent& event)
+    {
+        // Hover moves are the most frequent event: they cost one test.
+        return (event.What != TPageButton::Move || FRightMouseDown) && PagePointerOverThePage(event);
+    }
     // Calls a global function of the page's script with x and y; false when the
     // call could not be made. Never throws.
     bool CallPageScript(const std::wstring& name, std::int32_t x, std::int32_t y);
 
     bool RightMouseDown() const { return FRightMouseDown; }
-    // Whether a key message's wParam passes the key filter.
-    bool PassesKeyFilter(std::uint32_t wParam, std::uint32_t lParam) const;
 
 private:
-    IScreen& FScreen;
+    bool PagePointerOverThePage(const TPagePointerEvent& event);
+
     IBrowser* FBrowser = nullptr;
     bool FRightMouseDown = false;
 };

@@ -1,8 +1,8 @@
 // Tells a right-button press that starts a click from the second press of a
-// double click, the way the Windows message loop does (WM_RBUTTONDOWN, then
-// WM_RBUTTONDBLCLK for a second press close in time and place; the press
-// after a double click starts anew). GTK reports the second press as an
-// ordinary press first, so the launcher keeps its own count.
+// double click (a second press close in time and place; the press after a
+// double click starts anew), which the browser reports as a DoubleClick
+// (IBrowser.h). GTK reports the second press as an ordinary press first, so
+// the launcher keeps its own count.
 #pragma once
 
 #include <cstdint>

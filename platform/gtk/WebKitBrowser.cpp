@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "browser/NewWindowRequest.h"
-#include "platform/WinConst.h"
 #include "platform/gtk/GtkApplication.h"
 #include "platform/gtk/GtkShell.h"
 #include "platform/gtk/GtkText.h"
 #include "platform/gtk/GtkWindow.h"
 #include "platform/gtk/PageInputs.h"
-#include "platform/gtk/VirtualKeys.h"
 #include "platform/gtk/WebKitRendering.h"
 #include "platform/gtk/WebKitSession.h"
 
@@ -63,11 +61,18 @@ constexpr const char* NoTextSelectStyle =
     "* { -webkit-user-select: none !important; user-select: none !important; }\n"
     "input, textarea { -webkit-user-select: text !important; user-select: text !important; }\n";
 
-std::uint32_t PackPoint(double x, double y)
+// A point of the view as the page sees it: the view's pixels are the page's
+// CSS pixels (no page zoom), whole ones.
+TPoint PagePoint(double x, double y)
 {
-    const auto low = static_cast<std::uint16_t>(static_cast<std::int32_t>(x));
-    const auto high = static_cast<std::uint16_t>(static_cast<std::int32_t>(y));
-    return static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+// The letter of a key, upper case, or 0 for a key that is no letter.
+guint KeyLetter(guint keyval)
+{
+    const guint upper = gdk_keyval_to_upper(keyval);
+    return upper >= GDK_KEY_A && upper <= GDK_KEY_Z ? upper : 0;
 }
 
 bool IsScriptIdentifier(const std::wstring& name)
@@ -126,10 +131,9 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     g_signal_connect(view, "notify::title", G_CALLBACK(TitleThunk), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(ContextMenuThunk), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(TerminatedThunk), this);
-    // Connected before WebKit's own handlers: input the hook takes never reaches the page.
+    // Connected before WebKit's own handlers: input the logic takes never reaches the page.
     gtk_widget_add_events(view, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     g_signal_connect(view, "key-press-event", G_CALLBACK(KeyThunk), this);
-    g_signal_connect(view, "key-release-event", G_CALLBACK(KeyThunk), this);
     g_signal_connect(view, "button-press-event", G_CALLBACK(ButtonThunk), this);
     g_signal_connect(view, "button-release-event", G_CALLBACK(ButtonThunk), this);
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(MotionThunk), this);
@@ -227,45 +231,26 @@ TNativeHandle TWebKitBrowser::Handle() const
     return reinterpret_cast<TNativeHandle>(FContainer.get());
 }
 
-bool TWebKitBrowser::IsDescendant(TNativeHandle window) const
-{
-    // Input messages name the view, the one window inside the browser's own.
-    return window != 0 && window == reinterpret_cast<TNativeHandle>(FView);
-}
-
 bool TWebKitBrowser::IsBlockedShortcut(GdkEventKey* event) const
 {
     if (event->type != GDK_KEY_PRESS || !(event->state & GDK_CONTROL_MASK)) {
         return false;
     }
-    const TVirtualKey key = VirtualKeyFromKeyval(event->keyval);
-    if (key.Code < 'A' || key.Code > 'Z') {
+    const guint letter = KeyLetter(event->keyval);
+    if (letter == 0) {
         return false;
     }
-    for (wchar_t letter : FSettings.DisableCtrlShortcuts) {
-        if (static_cast<std::uint32_t>(std::towupper(static_cast<wint_t>(letter))) == key.Code) {
+    for (wchar_t blocked : FSettings.DisableCtrlShortcuts) {
+        if (static_cast<guint>(std::towupper(static_cast<wint_t>(blocked))) == letter) {
             return true;
         }
     }
     return false;
 }
 
-TAcceleratorResult TWebKitBrowser::TranslateAccelerator(const TQueuedMessage& message)
+void TWebKitBrowser::SetPointerHandler(TPagePointerHandler handler)
 {
-    // The host's own accelerators are the blocked Ctrl shortcuts; every other
-    // key is the page's, which it gets by dispatch.
-    if (message.Message == WinConst::WmKeyFirst && FOfferedEvent && FOfferedEvent->type == GDK_KEY_PRESS &&
-        IsBlockedShortcut(const_cast<GdkEventKey*>(&FOfferedEvent->key)))
-        return TAcceleratorResult::Handled;
-    return TAcceleratorResult::NotHandled;
-}
-
-void TWebKitBrowser::DispatchToPage(const TQueuedMessage& message)
-{
-    // The offered event goes on to the page's own handling once the hook returns.
-    if (FOfferedEvent && message.Window == reinterpret_cast<TNativeHandle>(FView)) {
-        FPassToPage = true;
-    }
+    FPointerHandler = std::move(handler);
 }
 
 bool TWebKitBrowser::CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y)
@@ -286,39 +271,22 @@ bool TWebKitBrowser::CallScriptFunction(const std::wstring& name, std::int32_t x
     return true;
 }
 
-// --- input for the hook ---------------------------------------------------------------------
+// --- input over the page -----------------------------------------------------------------
 
-bool TWebKitBrowser::OfferInput(const TQueuedMessage& message)
+bool TWebKitBrowser::ReportPointer(const TPagePointerEvent& event)
 {
-    FPassToPage = false;
-    FOfferedEvent = gtk_get_current_event();
-    const TLifetime::TWatch lifetime = FLifetime.Watch();
-    const bool handled = FNet.Answer([&] { return FApplication.OfferMessage(message); }, false);
-    if (!lifetime.Alive()) {
-        return handled;
+    if (!FPointerHandler) {
+        return false;
     }
-    if (FOfferedEvent) {
-        gdk_event_free(const_cast<GdkEvent*>(FOfferedEvent));
-    }
-    FOfferedEvent = nullptr;
-    return handled && !FPassToPage;
+    // The handler may set another while it runs; call a copy.
+    const TPagePointerHandler handler = FPointerHandler;
+    return FNet.Answer([&] { return handler(event); }, false);
 }
 
-gboolean TWebKitBrowser::KeyThunk(GtkWidget* widget, GdkEventKey* event, gpointer data)
+gboolean TWebKitBrowser::KeyThunk(GtkWidget*, GdkEventKey* event, gpointer data)
 {
-    auto* self = static_cast<TWebKitBrowser*>(data);
-    if (self->IsBlockedShortcut(event)) {
-        return TRUE;
-    }
-    const TVirtualKey key = VirtualKeyFromKeyval(event->keyval);
-    if (key.Code == 0) {
-        return FALSE;
-    }
-    const bool release = event->type == GDK_KEY_RELEASE;
-    const TQueuedMessage message{reinterpret_cast<TNativeHandle>(widget),
-                                 release ? WinConst::WmKeyFirst + 1 : WinConst::WmKeyFirst, key.Code,
-                                 KeyMessageLParam(key, release)};
-    return self->OfferInput(message);
+    // Every key is the page's but the host's blocked Ctrl shortcuts.
+    return static_cast<TWebKitBrowser*>(data)->IsBlockedShortcut(event) ? TRUE : FALSE;
 }
 
 bool TWebKitBrowser::InsideView(double x, double y) const
@@ -330,33 +298,33 @@ bool TWebKitBrowser::InsideView(double x, double y) const
 
 gboolean TWebKitBrowser::OfferRightButton(GtkWidget* widget, GdkEventButton* event)
 {
-    const TNativeHandle window = reinterpret_cast<TNativeHandle>(widget);
-    const std::uint32_t point = PackPoint(event->x, event->y);
+    const TPoint point = PagePoint(event->x, event->y);
     switch (event->type) {
     case GDK_BUTTON_PRESS: {
         guint interval = 400;
         gint distance = 5;
         g_object_get(gtk_widget_get_settings(widget), "gtk-double-click-time", &interval, "gtk-double-click-distance",
                      &distance, nullptr);
-        if (FRightClicks.Press(event->time, event->x, event->y, interval, distance) ==
-            TRightClicks::TPress::DoubleClick) {
-            // The second press of a double click is a message of its own,
-            // which the hook leaves alone; the page had none of the presses
-            // before it, so it gets none of this either.
-            OfferInput({window, WinConst::WmRButtonDblClk, 0, point});
-            return TRUE;
-        }
-        return OfferInput({window, WinConst::WmRButtonDown, 0, point});
+        const bool second = FRightClicks.Press(event->time, event->x, event->y, interval, distance) ==
+                            TRightClicks::TPress::DoubleClick;
+        const bool taken = ReportPointer({second ? TPageButton::DoubleClick : TPageButton::Down, point, true});
+        // WebKit takes a double click from GDK's own double press, which
+        // follows this one: it goes where this press went.
+        FEngineHasDoublePress = second && !taken;
+        return taken ? TRUE : FALSE;
     }
-    case GDK_BUTTON_RELEASE:
-        // Released outside the view: not the page's release (the press grabbed
-        // the pointer, so the view still hears of it).
-        if (!InsideView(event->x, event->y)) {
-            return TRUE;
-        }
-        return OfferInput({window, WinConst::WmRButtonUp, 0, point});
+    case GDK_BUTTON_RELEASE: {
+        // A release away from the view after a press over it (the press
+        // grabbed the pointer, so the view still hears of it) is reported as
+        // such; the engine, which had no press, gets no release either.
+        const bool over = InsideView(event->x, event->y);
+        const bool taken = ReportPointer({TPageButton::Up, point, over});
+        return taken || !over ? TRUE : FALSE;
+    }
+    case GDK_2BUTTON_PRESS:
+        return FEngineHasDoublePress ? FALSE : TRUE;
     default:
-        // GDK's own double and triple presses: the count above has seen them.
+        // GDK's triple press: the count above has seen its press.
         return TRUE;
     }
 }
@@ -369,15 +337,14 @@ gboolean TWebKitBrowser::ButtonThunk(GtkWidget* widget, GdkEventButton* event, g
     return static_cast<TWebKitBrowser*>(data)->OfferRightButton(widget, event);
 }
 
-gboolean TWebKitBrowser::MotionThunk(GtkWidget* widget, GdkEventMotion* event, gpointer data)
+gboolean TWebKitBrowser::MotionThunk(GtkWidget*, GdkEventMotion* event, gpointer data)
 {
     auto* self = static_cast<TWebKitBrowser*>(data);
     // Moves outside the view (while a press holds the pointer) are not the page's.
     if (!self->InsideView(event->x, event->y)) {
         return FALSE;
     }
-    return self->OfferInput({reinterpret_cast<TNativeHandle>(widget), WinConst::WmMouseMove, 0,
-                             PackPoint(event->x, event->y)});
+    return self->ReportPointer({TPageButton::Move, PagePoint(event->x, event->y), true}) ? TRUE : FALSE;
 }
 
 // --- page events --------------------------------------------------------------------------------

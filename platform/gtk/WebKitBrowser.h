@@ -50,15 +50,13 @@ public:
     std::shared_ptr<IHtmlDocument> Document() const override { return FDocument; }
     void SetBounds(const TRect& bounds) override;
     TNativeHandle Handle() const override;
-    bool IsDescendant(TNativeHandle window) const override;
-    TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) override;
-    void DispatchToPage(const TQueuedMessage& message) override;
+    void SetPointerHandler(TPagePointerHandler handler) override;
     bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) override;
 
 private:
     void InstallPageScripts(WebKitUserContentManager* content, const TBrowserSettings& settings);
     bool IsBlockedShortcut(GdkEventKey* event) const;
-    bool OfferInput(const TQueuedMessage& message);
+    bool ReportPointer(const TPagePointerEvent& event);
     bool InsideView(double x, double y) const;
     gboolean OfferRightButton(GtkWidget* widget, GdkEventButton* event);
 
@@ -106,9 +104,9 @@ private:
     int FPaintRequests = 0;
     std::string FOwnPageUri;                     // our failure page is on its way for this address
     TRestartLimit FRestarts;
+    TPagePointerHandler FPointerHandler;
     TRightClicks FRightClicks;
-    const GdkEvent* FOfferedEvent = nullptr;     // the input event the hook is looking at
-    bool FPassToPage = false;                    // the hook sent the offered event on to the page
+    bool FEngineHasDoublePress = false; // the last right press, a double click's, went to the engine
     TLifetime FLifetime;
 };
 

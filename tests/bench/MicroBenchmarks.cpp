@@ -1,4 +1,4 @@
-// Micro-benchmarks of the hot paths: the input bridge's per-message test, the
+// Micro-benchmarks of the hot paths: the input bridge's per-event test, the
 // feed selection on a large feed, the announcement history, the server label.
 #include <benchmark/benchmark.h>
 
@@ -13,19 +13,15 @@
 #include "common/uPublicConfig.h"
 #include "common/uSettingsFile.h"
 #include "platform/SystemServices.h"
-#include "platform/WinConst.h"
 #include "platform/gtk/XmlParserLibxml.h"
-#include "tests/fakes/FakeScreen.h"
 #include "ui/uInputBridge.h"
 
 namespace {
 
-// A browser reduced to what the bridge asks per message: which window is its
-// own, whether it is loading, and an accelerator handling that takes every key.
+// A browser reduced to what the bridge asks per event: whether it is loading,
+// and a script call that costs nothing.
 class TBenchBrowser final : public IBrowser {
 public:
-    static constexpr TNativeHandle PageWindow = 0x2002;
-
     TBrowserEvents& Events() override { return FEvents; }
     void Navigate(const std::wstring&) override {}
     void Refresh() override {}
@@ -37,44 +33,46 @@ public:
     std::shared_ptr<IHtmlDocument> Document() const override { return nullptr; }
     void SetBounds(const TRect&) override {}
     TNativeHandle Handle() const override { return 0x2001; }
-    bool IsDescendant(TNativeHandle window) const override { return window == PageWindow; }
-    TAcceleratorResult TranslateAccelerator(const TQueuedMessage&) override { return TAcceleratorResult::Handled; }
-    void DispatchToPage(const TQueuedMessage&) override {}
+    void SetPointerHandler(TPagePointerHandler handler) override { Handler = std::move(handler); }
     bool CallScriptFunction(const std::wstring&, std::int32_t, std::int32_t) override { return true; }
+
+    TPagePointerHandler Handler;
 
 private:
     TBrowserEvents FEvents;
 };
 
-void InputBridgeMessageOutsideBrowser(benchmark::State& state)
+// The most frequent input the bridge sees: the pointer moving over the page
+// outside a right-button drag, reported by the browser through its handler.
+void InputBridgeMoveOutsideDrag(benchmark::State& state)
 {
-    TFakeScreen screen;
     TBenchBrowser browser;
-    TInputBridge bridge(screen);
+    TInputBridge bridge;
     bridge.SetBrowser(&browser);
-    const TQueuedMessage message{0x3003, WinConst::WmMouseMove, 0, (150u << 16) | 300u};
+    const TPagePointerEvent move{TPageButton::Move, {300, 150}, true};
     for (auto _ : state) {
-        bool handled = false;
-        bridge.ApplicationEvents1Message(message, handled);
-        benchmark::DoNotOptimize(handled);
+        const bool taken = browser.Handler(move);
+        benchmark::DoNotOptimize(taken);
     }
+    bridge.SetBrowser(nullptr);
 }
-BENCHMARK(InputBridgeMessageOutsideBrowser);
+BENCHMARK(InputBridgeMoveOutsideDrag);
 
-void InputBridgeKeyInsideBrowser(benchmark::State& state)
+// A move during a drag: one script call.
+void InputBridgeMoveDuringDrag(benchmark::State& state)
 {
-    TFakeScreen screen;
     TBenchBrowser browser;
-    TInputBridge bridge(screen);
+    TInputBridge bridge;
     bridge.SetBrowser(&browser);
-    const TQueuedMessage message{TBenchBrowser::PageWindow, 0x0100, WinConst::VkTab, 0};
+    browser.Handler({TPageButton::Down, {300, 150}, true});
+    const TPagePointerEvent move{TPageButton::Move, {301, 151}, true};
     for (auto _ : state) {
-        bool handled = false;
-        bridge.ApplicationEvents1Message(message, handled);
-        benchmark::DoNotOptimize(handled);
+        const bool taken = browser.Handler(move);
+        benchmark::DoNotOptimize(taken);
     }
+    bridge.SetBrowser(nullptr);
 }
-BENCHMARK(InputBridgeKeyInsideBrowser);
+BENCHMARK(InputBridgeMoveDuringDrag);
 
 std::wstring LargeFeed(int items)
 {

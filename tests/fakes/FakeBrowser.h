@@ -1,5 +1,6 @@
-// Browsers that record navigations, key and script calls, with settable state
-// (busy, location, document, descendants, accelerator answer, script functions).
+// Browsers that record navigations and script calls, with settable state
+// (busy, location, document, script functions), and that report pointer events
+// over their page when a test makes them.
 #pragma once
 
 #include <functional>
@@ -73,10 +74,7 @@ public:
     std::wstring Title;
     std::wstring Url;
     std::shared_ptr<IHtmlDocument> DocumentValue;
-    std::set<TNativeHandle> Descendants;
-    TAcceleratorResult AcceleratorAnswer = TAcceleratorResult::NotHandled;
-    std::vector<TQueuedMessage> OfferedToAccelerators;
-    std::vector<TQueuedMessage> DispatchedToPage;
+    TPagePointerHandler PointerHandler;
     std::set<std::wstring> ScriptFunctions = {L"jjssyyllDown", L"jjssyyllMove", L"jjssyyllUp"};
     bool ScriptThrows = false;
     std::vector<TScriptCall> ScriptCalls;
@@ -108,13 +106,7 @@ public:
     std::shared_ptr<IHtmlDocument> Document() const override { return DocumentValue; }
     void SetBounds(const TRect& bounds) override { BoundsValue = bounds; }
     TNativeHandle Handle() const override { return HandleValue; }
-    bool IsDescendant(TNativeHandle window) const override { return Descendants.count(window) > 0; }
-    TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) override
-    {
-        OfferedToAccelerators.push_back(message);
-        return AcceleratorAnswer;
-    }
-    void DispatchToPage(const TQueuedMessage& message) override { DispatchedToPage.push_back(message); }
+    void SetPointerHandler(TPagePointerHandler handler) override { PointerHandler = std::move(handler); }
     bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) override
     {
         if (ScriptThrows)
@@ -125,6 +117,12 @@ public:
         return true;
     }
 
+    // Test side: the right button or the pointer did something over the page;
+    // returns whether the handler took it (false without a handler).
+    bool Pointer(TPageButton what, std::int32_t x, std::int32_t y, bool overPage = true)
+    {
+        return PointerHandler && PointerHandler(TPagePointerEvent{what, {x, y}, overPage});
+    }
     // Test side: the page starts a navigation; returns whether it was cancelled.
     bool StartNavigation(const std::wstring& url)
     {

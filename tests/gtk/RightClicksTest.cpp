@@ -1,6 +1,5 @@
-// Right-button presses on Linux counted the way the Windows message loop
-// counts them: a second press close in time and place is a double click, the
-// press after a double click starts anew.
+// Right-button presses on Linux: a second press close in time and place is a
+// double click, the press after a double click starts anew.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "common/TextUtf8.h"
 #include "platform/IApplication.h"
 #include "platform/IWindow.h"
-#include "platform/WinConst.h"
+#include "ui/uInputBridge.h"
 
 namespace {
 
@@ -148,7 +149,11 @@ document.addEventListener('mouseup', function (e) { add('page-up' + e.button); }
 document.addEventListener('contextmenu', function (e) { add('page-menu'); }, true);
 </script></head><body style="margin:0;height:100%">game</body></html>)";
 
-TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
+// The right-button rules over the real engine, with the game window's bridge:
+// a drag becomes script calls the page's own handlers never see; a release
+// away from the view calls no Up and the drag goes on; a double click gives
+// Down, Up, Up, its second press going to the page as the engine's own.
+TEST(WebKitBrowser, RightButtonInputTheBridgeTakesNeverReachesThePage)
 {
     ZV_NEED_DISPLAY();
     std::filesystem::create_directories(PageFolder());
@@ -157,49 +162,65 @@ TEST(WebKitBrowser, RightButtonInputTheHookTakesNeverReachesThePage)
     TBrowserFixture f(*ports, TRect::FromSize(0, 0, 500, 400), TRect::FromSize(20, 30, 400, 300),
                       BrowserSettings::GameFrame);
     f.Window->Show();
-    ASSERT_TRUE(f.Load(WritePage(server, "game.html", GameLikePage)));
-
-    // A bridge in miniature: right button down, moves while down, up -> page script.
-    std::vector<TQueuedMessage> seen;
-    bool down = false;
     IBrowser& browser = *f.Browser;
-    ports->Application->SetMessageHook([&](const TQueuedMessage& m, bool& handled) {
-        if (!browser.IsDescendant(m.Window) || browser.Busy())
-            return;
-        const std::int32_t x = m.LParam & 0xFFFF;
-        const std::int32_t y = m.LParam >> 16;
-        if (m.Message == WinConst::WmRButtonDown) {
-            down = true;
-            browser.CallScriptFunction(L"jjssyyllDown", x, y);
-            handled = true;
-        } else if (m.Message == WinConst::WmMouseMove && down) {
-            browser.CallScriptFunction(L"jjssyyllMove", x, y);
-            handled = true;
-        } else if (m.Message == WinConst::WmRButtonUp) {
-            down = false;
-            browser.CallScriptFunction(L"jjssyyllUp", x, y);
-            handled = true;
-        } else {
-            return;
-        }
-        seen.push_back(m);
-    });
-    PumpFor(200ms);
+    TInputBridge bridge;
+    bridge.SetBrowser(&browser);
+    const auto waitFor = [&](const std::wstring& last) {
+        const bool seen = PumpUntil(
+            [&] {
+                const std::wstring title = browser.LocationName();
+                return title.size() >= last.size() && title.compare(title.size() - last.size(), last.size(), last) == 0;
+            },
+            5000ms);
+        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << ToUtf8(browser.LocationName());
+    };
+
     // View point (100, 60) is screen (120, 90).
+    ASSERT_TRUE(f.Load(WritePage(server, "game.html", GameLikePage)));
+    PumpFor(200ms);
     XDoTool("mousemove 120 90 mousedown 3 mousemove 140 100 mousemove 160 110 mouseup 3");
     XDoTool("mousemove 130 95 click 1");        // left button: the page's own
-    const bool finished = PumpUntil([&] { return browser.LocationName().find(L"page-up0") != std::wstring::npos; },
-                                    5000ms);
-    ports->Application->SetMessageHook({});
-    ASSERT_TRUE(finished) << ToUtf8(browser.LocationName());
-
+    ASSERT_TRUE(waitFor(L"page-up0"));
     EXPECT_EQ(browser.LocationName(), L"D100,60 M U140,80 page-down0 page-up0");
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen.front().Message, WinConst::WmRButtonDown);
-    EXPECT_EQ(seen.front().LParam, 100u | (60u << 16));
-    EXPECT_EQ(seen.back().Message, WinConst::WmRButtonUp);
-    EXPECT_EQ(seen.back().LParam, 140u | (80u << 16));
-    EXPECT_FALSE(browser.IsDescendant(browser.Handle())) << "the browser's own window is no descendant";
+    EXPECT_FALSE(bridge.RightMouseDown());
+
+    // Released away from the view (screen 450, 350 is the window's, not the
+    // view's): no Up; the drag goes on until a release over the page.
+    ASSERT_TRUE(f.Load(WritePage(server, "game2.html", GameLikePage)));
+    PumpFor(200ms);
+    XDoTool("mousemove 120 90 mousedown 3 mousemove 300 200 mousemove 450 350 mouseup 3");
+    PumpFor(300ms);
+    EXPECT_TRUE(bridge.RightMouseDown());
+    XDoTool("mousemove 150 120 mousemove 151 121 mousedown 3 mouseup 3");
+    ASSERT_TRUE(waitFor(L"U131,91"));
+    EXPECT_EQ(browser.LocationName(), L"D100,60 M D131,91 U131,91");
+    EXPECT_FALSE(bridge.RightMouseDown());
+
+    // A double click: Down, Up, then the second press is the page's, then Up.
+    ASSERT_TRUE(f.Load(WritePage(server, "game3.html", GameLikePage)));
+    PumpFor(200ms);
+    XDoTool("mousemove 120 90 click --repeat 2 --delay 80 3");
+    const auto ups = [&] {
+        const std::wstring title = browser.LocationName();
+        int n = 0;
+        for (auto at = title.find(L"U100,60"); at != std::wstring::npos; at = title.find(L"U100,60", at + 1))
+            ++n;
+        return n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return ups() >= 2; }, 5000ms)) << ToUtf8(browser.LocationName());
+    PumpFor(300ms);
+    // The page's own events and the script calls come through different
+    // channels: their order against each other is the engine's.
+    std::wstring calls;
+    std::wstring pageEvents;
+    std::wistringstream words(browser.LocationName());
+    for (std::wstring word; words >> word;)
+        (word.rfind(L"page-", 0) == 0 ? pageEvents : calls) += word + L" ";
+    EXPECT_EQ(calls, L"D100,60 U100,60 U100,60 ");
+    EXPECT_NE(pageEvents.find(L"page-down2"), std::wstring::npos) << "the second press is the page's";
+    EXPECT_EQ(pageEvents.find(L"page-up"), std::wstring::npos) << "no release reaches the page";
+    EXPECT_FALSE(bridge.RightMouseDown());
+    bridge.SetBrowser(nullptr);
 }
 
 TEST(WebKitBrowser, LoadingSignGoesAtTheFirstPaintAndALinkClickedAtOnceNavigates)

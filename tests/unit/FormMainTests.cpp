@@ -202,7 +202,9 @@ TEST_F(TFormMainTest, QuitFromTheTrayMenuReturnsToTheServerList)
 
     Fake.Dispatcher.RunPending();
     EXPECT_EQ(FormMain, nullptr);
-    EXPECT_FALSE(Fake.Application.Hook);
+    for (TFakeBrowser* live : Fake.Browsers.Live) {
+        EXPECT_FALSE(live->PointerHandler) << "no page reports to a bridge that is gone";
+    }
     // Leaving stopped nothing and blanked the game page before the frame went.
     EXPECT_TRUE(Fake.Log.Contains("Browser.Navigate(about:blank)"));
 }

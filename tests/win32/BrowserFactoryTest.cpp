@@ -16,7 +16,7 @@
 namespace {
 
 // Takes every key of one window for the engine's page.
-class TPageKeys final : public IKeyRoutedBrowser {
+class TPageKeys final : public IRoutedBrowser {
 public:
     HWND Page = nullptr;
     int Taken = 0;
@@ -26,10 +26,12 @@ public:
         ++Taken;
         return true;
     }
+    bool ReportsPointer() const override { return false; }
+    bool TakePointer(const MSG&) override { return false; }
 };
 
 // An engine of the test's own: it gives a browser only when told to, and
-// puts its page's keys into the router it is handed.
+// puts its page into the router it is handed.
 class TTestEngine final : public IBrowserEngine {
 public:
     bool Gives = false;
@@ -44,7 +46,7 @@ public:
     }
 
     std::unique_ptr<IBrowser> NewBrowser(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
-                                         const std::shared_ptr<TBrowserKeyRouter>& router) override
+                                         const std::shared_ptr<TBrowserInputRouter>& router) override
     {
         AskedFor.push_back(parent);
         if (!Gives)
@@ -59,7 +61,7 @@ public:
 
 private:
     TFakeLog FLog;
-    std::shared_ptr<TBrowserKeyRouter> FRouter;
+    std::shared_ptr<TBrowserInputRouter> FRouter;
 };
 
 std::wstring ShownText(const IBrowser& browser)

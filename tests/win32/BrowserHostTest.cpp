@@ -12,6 +12,7 @@
 #include "platform/win32/browser/WebBrowserEngine.h"
 #include "platform/win32/browser/UnavailableBrowser.h"
 #include "platform/win32/browser/WebBrowserHost.h"
+#include "ui/uInputBridge.h"
 #include "win32/BrowserTestWindow.h"
 #include "win32/WindowTestSupport.h"
 
@@ -89,7 +90,7 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
         {"no window", nullptr, false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(browser->IsDescendant(reinterpret_cast<TNativeHandle>(c.Window)), c.Descendant) << c.Name;
+        EXPECT_EQ(host->IsPageWindow(c.Window), c.Descendant) << c.Name;
 
     // The control follows the bounds.
     const TRect moved = TRect::FromSize(20, 30, 200, 150);
@@ -121,9 +122,9 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
     EXPECT_EQ(References(sink), 1u) << "only this test still holds the event sink";
 }
 
-// The input bridge reads device pixels from the mouse message; the page is
-// laid out in CSS pixels. At 150 % (144 DPI) a press 450 x 225 device pixels
-// into the control is at 300 x 150 in the page.
+// A mouse message carries device pixels; the page is laid out in CSS pixels.
+// At 150 % (144 DPI) a press 450 x 225 device pixels into the control is at
+// 300 x 150 in the page.
 TEST(BrowserHost, PagePointsAreInCssPixelsOnScaledDisplays)
 {
     TBrowserTestWindow parent;
@@ -141,6 +142,82 @@ TEST(BrowserHost, PagePointsAreInCssPixelsOnScaledDisplays)
         EXPECT_EQ(page.Y, 150);
     }
     EXPECT_EQ(host->PagePoint(0, 0).X, 0);
+}
+
+// The right button over the real control's page, through the message loop's
+// step, with the game window's bridge: a release away from the page reaches
+// nobody (no Up), a double click gives Down, Up, Up (its second press is the
+// control's), and the points are the page's CSS pixels.
+TEST(BrowserHost, RightButtonOverThePageReachesTheBridgeThroughTheLoopStep)
+{
+    TBrowserTestWindow parent;
+    TWinBrowserFactory factory(NewWebBrowserEngine(CLSID_WebBrowser, nullptr));
+    std::unique_ptr<IBrowser> browser =
+        factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 600, 400), BrowserSettings::Login);
+    ASSERT_NE(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
+    bool failed = false;
+    browser->Events().NavigateError = [&](const std::wstring&, int) { failed = true; };
+    browser->Navigate(UnreachablePage);
+    TBrowserTestWindow::Pump([&] { return failed; }, 15000);
+    HWND control = GetWindow(reinterpret_cast<HWND>(browser->Handle()), GW_CHILD);
+    ASSERT_NE(control, nullptr);
+    HWND view = GetWindow(control, GW_CHILD);
+    ASSERT_NE(view, nullptr);
+
+    const IMessagePreTranslator& loopStep = factory;
+    const auto at = [](int x, int y) { return static_cast<LPARAM>(static_cast<std::uint32_t>(y) << 16 | x); };
+    EXPECT_FALSE(loopStep.PreTranslateMessage(MSG{view, WM_RBUTTONDOWN, MK_RBUTTON, at(4, 4), 0, {}}))
+        << "no handler: the control's own";
+
+    TInputBridge bridge;
+    bridge.SetBrowser(browser.get());
+    struct TSeen {
+        TPageButton What;
+        TPoint At;
+        bool Taken;
+        bool operator==(const TSeen&) const = default;
+    };
+    std::vector<TSeen> seen;
+    browser->SetPointerHandler([&](const TPagePointerEvent& event) {
+        const bool taken = bridge.PagePointer(event);
+        seen.push_back({event.What, event.At, taken});
+        return taken;
+    });
+    const struct {
+        HWND Window;
+        UINT Message;
+        LPARAM Point;
+        bool Taken;
+    } steps[] = {
+        {view, WM_MOUSEMOVE, at(10, 10), false}, // hover: the page's
+        {view, WM_RBUTTONDOWN, at(450, 225), true},
+        {view, WM_MOUSEMOVE, at(460, 230), true},
+        {parent.Get(), WM_RBUTTONUP, at(900, 700), false}, // away from the page
+        {view, WM_MOUSEMOVE, at(470, 240), true},          // the drag goes on
+        {view, WM_RBUTTONUP, at(480, 250), true},
+        {view, WM_RBUTTONDOWN, at(30, 30), true},
+        {view, WM_RBUTTONUP, at(30, 30), true},
+        {view, WM_RBUTTONDBLCLK, at(30, 30), false},
+        {view, WM_RBUTTONUP, at(30, 30), true},
+        {view, WM_LBUTTONDOWN, at(30, 30), false}, // the left button is the page's
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(loopStep.PreTranslateMessage(MSG{step.Window, step.Message, 0, step.Point, 0, {}}), step.Taken)
+            << "message " << step.Message;
+    const int dpi = ExpectedDpi();
+    const auto css = [dpi](int x, int y) { return TPoint{x * 96 / dpi, y * 96 / dpi}; };
+    const std::vector<TSeen> expected = {
+        {TPageButton::Move, css(10, 10), false},  {TPageButton::Down, css(450, 225), true},
+        {TPageButton::Move, css(460, 230), true}, {TPageButton::Move, css(470, 240), true},
+        {TPageButton::Up, css(480, 250), true},   {TPageButton::Down, css(30, 30), true},
+        {TPageButton::Up, css(30, 30), true},     {TPageButton::DoubleClick, css(30, 30), false},
+        {TPageButton::Up, css(30, 30), true},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(bridge.RightMouseDown());
+    bridge.SetBrowser(nullptr);
+    EXPECT_FALSE(loopStep.PreTranslateMessage(MSG{view, WM_RBUTTONDOWN, MK_RBUTTON, at(4, 4), 0, {}}))
+        << "the bridge let go";
 }
 
 TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
@@ -311,10 +388,13 @@ TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
     EXPECT_EQ(browser->LocationName(), L"");
     EXPECT_EQ(browser->Document(), nullptr);
     EXPECT_FALSE(browser->CallScriptFunction(L"jjssyyllDown", 1, 2));
-    TQueuedMessage key{reinterpret_cast<TNativeHandle>(text), WM_KEYDOWN, VK_TAB, 0};
-    EXPECT_EQ(browser->TranslateAccelerator(key), TAcceleratorResult::Unavailable);
-    EXPECT_FALSE(browser->IsDescendant(reinterpret_cast<TNativeHandle>(text)));
-    browser->DispatchToPage(key);
+    // No page: its window's input takes the loop's normal path.
+    int reports = 0;
+    browser->SetPointerHandler([&](const TPagePointerEvent&) { return ++reports > 0; });
+    const IMessagePreTranslator& loopStep = factory;
+    for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_RBUTTONDOWN), UINT(WM_MOUSEMOVE)})
+        EXPECT_FALSE(loopStep.PreTranslateMessage(MSG{text, message, VK_TAB, 0, 0, {}})) << message;
+    EXPECT_EQ(reports, 0);
 
     // The message follows the window's size.
     const TRect moved = TRect::FromSize(0, 0, 500, 400);

@@ -19,7 +19,7 @@ FORM_LABELS = {"auto": "engine's own renderer choice", "canvas": "forced 2D canv
 SOAK_PSS_GROWTH = 1.1
 WAKEUPS_TARGET = 0.2
 EXE_TARGET = 0.76 * 1.05      # today's size, with room for a few lines of code
-BRIDGE_TARGET = 2.3 * 1.5     # today's ns per message, with room for noise
+BRIDGE_TARGET = 2.3 * 1.5     # today's ns per event, with room for noise
 
 
 def stats(values):
@@ -186,7 +186,7 @@ def write_report(out_dir, results, game, soak, win, micro, meta):
         if outside:
             ok = outside[0]["ns"] <= BRIDGE_TARGET
             verdicts.append(ok)
-            lines.append(f"\nInput bridge, message outside the browser: {outside[0]['ns']:.1f} ns "
+            lines.append(f"\nInput bridge, pointer move outside a drag: {outside[0]['ns']:.1f} ns "
                          f"(target: today's 2.3 ns: {word(ok)})")
     report = "\n".join(lines) + "\n"
     (out_dir / "report.md").write_text(report)

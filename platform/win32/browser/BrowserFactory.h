@@ -10,7 +10,7 @@
 
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/MessagePreTranslator.h"
-#include "platform/win32/browser/BrowserKeyRouter.h"
+#include "platform/win32/browser/BrowserInputRouter.h"
 #include "platform/win32/browser/IBrowserEngine.h"
 
 // Made and used on the GUI thread, where it keeps OLE initialised for the browsers.
@@ -26,11 +26,11 @@ public:
     std::unique_ptr<IBrowser> NewBrowserIn(HWND parent, const TRect& bounds, const TBrowserSettings& settings);
 
     // For the message loop: true when one of the browsers took the message as
-    // a key of its page.
+    // input over its page (BrowserInputRouter.h).
     bool PreTranslateMessage(const MSG& message) const override { return FRouter->PreTranslate(message); }
 
 private:
     TComApartment FOle{TApartmentUse::Ole}; // first in, last out
-    std::shared_ptr<TBrowserKeyRouter> FRouter = std::make_shared<TBrowserKeyRouter>();
+    std::shared_ptr<TBrowserInputRouter> FRouter = std::make_shared<TBrowserInputRouter>();
     std::unique_ptr<IBrowserEngine> FEngine; // goes before the router and OLE
 };

@@ -54,12 +54,8 @@ public:
             PlaceText(PlaceBrowserHostWindow(FHost.Get(), bounds));
     }
     TNativeHandle Handle() const override { return reinterpret_cast<TNativeHandle>(FHost.Get()); }
-    bool IsDescendant(TNativeHandle) const override { return false; }
-    TAcceleratorResult TranslateAccelerator(const TQueuedMessage&) override
-    {
-        return TAcceleratorResult::Unavailable;
-    }
-    void DispatchToPage(const TQueuedMessage&) override {}
+    // No page: no pointer input over it to report.
+    void SetPointerHandler(TPagePointerHandler) override {}
     bool CallScriptFunction(const std::wstring&, std::int32_t, std::int32_t) override { return false; }
 
 private:

@@ -37,7 +37,7 @@ bool TWebBrowserEngine::PageEngineAvailable()
 
 std::unique_ptr<IBrowser> TWebBrowserEngine::NewBrowser(HWND parent, const TRect& bounds,
                                                         const TBrowserSettings& settings,
-                                                        const std::shared_ptr<TBrowserKeyRouter>& router)
+                                                        const std::shared_ptr<TBrowserInputRouter>& router)
 {
     if (!PageEngineAvailable())
         return nullptr;

@@ -29,7 +29,7 @@ public:
     TWebBrowserEngine& operator=(const TWebBrowserEngine&) = delete;
 
     std::unique_ptr<IBrowser> NewBrowser(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
-                                         const std::shared_ptr<TBrowserKeyRouter>& router) override;
+                                         const std::shared_ptr<TBrowserInputRouter>& router) override;
 
 private:
     bool PageEngineAvailable();

@@ -9,25 +9,9 @@
 #include "platform/win32/browser/HtmlDocument.h"
 #include "platform/win32/browser/ScriptCall.h"
 
-namespace {
-
-MSG ToMsg(const TQueuedMessage& message)
-{
-    MSG msg{};
-    msg.hwnd = reinterpret_cast<HWND>(message.Window);
-    msg.message = message.Message;
-    msg.wParam = message.WParam;
-    msg.lParam = static_cast<LPARAM>(message.LParam);
-    msg.time = static_cast<DWORD>(GetMessageTime());
-    DWORD position = GetMessagePos();
-    msg.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
-    return msg;
-}
-
-} // namespace
-
 TWebBrowserHost::TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
-                                 std::shared_ptr<TBrowserKeyRouter> router, std::shared_ptr<TNewWindowGate> newWindows)
+                                 std::shared_ptr<TBrowserInputRouter> router,
+                                 std::shared_ptr<TNewWindowGate> newWindows)
     : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings), FRouter(std::move(router)),
       FNewWindows(std::move(newWindows))
 {
@@ -263,35 +247,60 @@ HWND TWebBrowserHost::ControlWindow() const
     return window;
 }
 
-bool TWebBrowserHost::IsDescendant(TNativeHandle window) const
+bool TWebBrowserHost::IsPageWindow(HWND window) const
 {
     HWND own = ControlWindow();
-    return own && window && IsChild(own, reinterpret_cast<HWND>(window));
+    return own && window && IsChild(own, window);
 }
 
-TAcceleratorResult TWebBrowserHost::TranslateAccelerator(const TQueuedMessage& message)
-{
-    return OfferKey(ToMsg(message));
-}
-
-TAcceleratorResult TWebBrowserHost::OfferKey(const MSG& message)
+bool TWebBrowserHost::TakeKey(const MSG& message)
 {
     TComPtr<IDispatch> application;
     if (FAILED(FWeb->get_Application(application.Put())) || !application)
-        return TAcceleratorResult::Unavailable;
+        return false;
     TComPtr<IOleInPlaceActiveObject> active = application.As<IOleInPlaceActiveObject>();
     if (!active)
-        return TAcceleratorResult::Unavailable;
+        return false;
     MSG msg = message;
-    return active->TranslateAcceleratorW(&msg) == S_OK ? TAcceleratorResult::Handled
-                                                       : TAcceleratorResult::NotHandled;
+    return active->TranslateAcceleratorW(&msg) == S_OK;
 }
 
-void TWebBrowserHost::DispatchToPage(const TQueuedMessage& message)
+std::optional<TPagePointerEvent> TWebBrowserHost::PointerEvent(const MSG& message) const
 {
-    MSG msg = ToMsg(message);
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    TPageButton what;
+    switch (message.message) {
+    case WM_RBUTTONDOWN:
+        what = TPageButton::Down;
+        break;
+    case WM_RBUTTONDBLCLK:
+        what = TPageButton::DoubleClick;
+        break;
+    case WM_MOUSEMOVE:
+        what = TPageButton::Move;
+        break;
+    case WM_RBUTTONUP:
+        what = TPageButton::Up;
+        break;
+    default:
+        return std::nullopt;
+    }
+    const auto lParam = static_cast<std::uint32_t>(message.lParam);
+    // A release away from the page goes to another window (nothing holds the
+    // pointer): every message here is over the page.
+    return TPagePointerEvent{
+        what,
+        PagePoint(static_cast<std::int32_t>(lParam & 0xFFFFu), static_cast<std::int32_t>((lParam >> 16) & 0xFFFFu)),
+        true};
+}
+
+bool TWebBrowserHost::TakePointer(const MSG& message)
+{
+    const std::optional<TPagePointerEvent> event = PointerEvent(message);
+    if (!event || !FPointerHandler)
+        return false;
+    // The handler may set another while it runs; call a copy.
+    const TPagePointerHandler handler = FPointerHandler;
+    return handler(*event);
 }
 
 TPoint TWebBrowserHost::PagePoint(std::int32_t x, std::int32_t y) const
@@ -309,8 +318,7 @@ bool TWebBrowserHost::CallScriptFunction(const std::wstring& name, std::int32_t 
         TComPtr<IDispatch> script;
         if (!html || FAILED(html->get_Script(script.Put())))
             return false;
-        const TPoint page = PagePoint(x, y);
-        return InvokeScriptFunction(script.Get(), name, page.X, page.Y);
+        return InvokeScriptFunction(script.Get(), name, x, y);
     } catch (...) {
         return false;
     }

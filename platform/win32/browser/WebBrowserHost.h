@@ -4,6 +4,7 @@
 #include "platform/win32/browser/ControlHeaders.h"
 
 #include <memory>
+#include <optional>
 
 #include "browser/IBrowser.h"
 
@@ -11,17 +12,17 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/browser/BrowserEventSink.h"
 #include "platform/win32/browser/BrowserFailureFace.h"
-#include "platform/win32/browser/BrowserKeyRouter.h"
+#include "platform/win32/browser/BrowserInputRouter.h"
 #include "platform/win32/browser/BrowserSite.h"
 #include "platform/win32/browser/UrlCacheClearing.h"
 
-class TWebBrowserHost final : public IBrowser, private IKeyRoutedBrowser {
+class TWebBrowserHost final : public IBrowser, private IRoutedBrowser {
 public:
     // Makes the host window; Embed then brings the control into it. Once
-    // embedded, the browser takes part in the router's key handling; its
+    // embedded, the browser takes part in the router's input handling; its
     // page's new-window requests go to newWindows.
     TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
-                    std::shared_ptr<TBrowserKeyRouter> router, std::shared_ptr<TNewWindowGate> newWindows);
+                    std::shared_ptr<TBrowserInputRouter> router, std::shared_ptr<TNewWindowGate> newWindows);
     ~TWebBrowserHost() override;
     TWebBrowserHost(const TWebBrowserHost&) = delete;
     TWebBrowserHost& operator=(const TWebBrowserHost&) = delete;
@@ -41,15 +42,20 @@ public:
     std::shared_ptr<IHtmlDocument> Document() const override;
     void SetBounds(const TRect& bounds) override;
     TNativeHandle Handle() const override;
-    bool IsDescendant(TNativeHandle window) const override;
-    TAcceleratorResult TranslateAccelerator(const TQueuedMessage& message) override;
-    void DispatchToPage(const TQueuedMessage& message) override;
+    void SetPointerHandler(TPagePointerHandler handler) override { FPointerHandler = std::move(handler); }
     bool CallScriptFunction(const std::wstring& name, std::int32_t x, std::int32_t y) override;
 
-    // A point in the control's device pixels (what the input bridge reads from
-    // a mouse message) as the page sees it: the page is laid out DPI-aware
-    // (DOCHOSTUIFLAG_DPI_AWARE), in CSS pixels, device × 96 / DPI.
+    // True when window lies anywhere below the control's own window: a window
+    // of the page (not the control's window itself).
+    bool IsPageWindow(HWND window) const;
+    // A point in the control's device pixels (what a mouse message carries:
+    // x the low 16 bits of lParam, y the high ones, each unsigned) as the page
+    // sees it: the page is laid out DPI-aware (DOCHOSTUIFLAG_DPI_AWARE), in
+    // CSS pixels, device × 96 / DPI.
     TPoint PagePoint(std::int32_t x, std::int32_t y) const;
+    // What a mouse message over the page reports to the pointer handler;
+    // nothing for other messages.
+    std::optional<TPagePointerEvent> PointerEvent(const MSG& message) const;
 
     // The host's own COM objects, which the control holds while it lives.
     TComPtr<IUnknown> Site() const;
@@ -67,10 +73,11 @@ private:
     std::unique_ptr<TBrowserFailureFace> FFace;  // with ShowLoadState only
     std::wstring FFailedUrl;
     TBrowserSettings FSettings;
-    std::shared_ptr<TBrowserKeyRouter> FRouter;
+    std::shared_ptr<TBrowserInputRouter> FRouter;
     bool FRouted = false;
     std::shared_ptr<TNewWindowGate> FNewWindows;
     TBrowserEvents FEvents;
+    TPagePointerHandler FPointerHandler;
     TComPtr<TBrowserSite> FSite;
     TComPtr<TBrowserEventSink> FSink;
     TComPtr<IOleObject> FObject;
@@ -88,9 +95,11 @@ private:
     // Whether the keyboard focus is in the page's place (or on the window
     // around it, while that window is active).
     bool FocusIsHere() const;
-    // Offers a key message to the control's accelerator handling.
-    TAcceleratorResult OfferKey(const MSG& message);
-    bool ShowsPageIn(HWND window) const override { return IsDescendant(reinterpret_cast<TNativeHandle>(window)); }
-    bool TakeKey(const MSG& message) override { return OfferKey(message) == TAcceleratorResult::Handled; }
+    // Offers a key message to the control's accelerator handling; true when
+    // the control took it.
+    bool TakeKey(const MSG& message) override;
+    bool ShowsPageIn(HWND window) const override { return IsPageWindow(window); }
+    bool ReportsPointer() const override { return static_cast<bool>(FPointerHandler); }
+    bool TakePointer(const MSG& message) override;
     HWND ControlWindow() const;
 };
