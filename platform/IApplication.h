@@ -1,5 +1,5 @@
-// The application object: title, icon, message loop, and the hook that sees
-// every queued message of the GUI thread.
+// The application object: title, start-up show command and the GUI thread's
+// message loop.
 #pragma once
 
 #include <functional>
@@ -22,8 +22,4 @@ public:
     // Ends the loop once control returns to it.
     virtual void Terminate() = 0;
     virtual bool Terminated() const = 0;
-    // The hook sees each queued message before the application's own key
-    // processing; setting handled drops it. One hook at a time; empty removes.
-    using TMessageHook = std::function<void(const TQueuedMessage& message, bool& handled)>;
-    virtual void SetMessageHook(TMessageHook hook) = 0;
 };

@@ -16,5 +16,4 @@ public:
     // of each parent up the chain; empty when there is no foreground window.
     virtual std::vector<TRect> ForegroundChainClientRects() const = 0;
     virtual TPoint CursorPos() const = 0;
-    virtual bool IsControlKeyDown() const = 0;               // GetKeyState(VK_CONTROL) < 0
 };

@@ -50,14 +50,6 @@ enum class TWindowRequest {
 // to the window system.
 enum class TResizeEdge { None, Right, Bottom, BottomRight };
 
-// A message taken from the GUI thread's queue (the input bridge sees these).
-struct TQueuedMessage {
-    TNativeHandle Window = 0;
-    std::uint32_t Message = 0;
-    std::uint32_t WParam = 0;
-    std::uint32_t LParam = 0;
-};
-
 // The largest size and its place that a maximised window takes.
 struct TMinMaxInfo {
     TSize MaxSize;

@@ -47,14 +47,3 @@ void TGtkApplication::Terminate()
     if (FRunning)
         gtk_main_quit();
 }
-
-bool TGtkApplication::OfferMessage(const TQueuedMessage& message)
-{
-    if (!FHook)
-        return false;
-    bool handled = false;
-    // The hook may replace itself while it runs; call a copy.
-    TMessageHook hook = FHook;
-    hook(message, handled);
-    return handled;
-}

@@ -1,4 +1,4 @@
-// The application: title, main loop, and the hook for input of the browsers.
+// The application: title and main loop.
 #pragma once
 
 #include "platform/IApplication.h"
@@ -11,14 +11,9 @@ public:
     void Run(IWindow* mainWindow) override;
     void Terminate() override;
     bool Terminated() const override { return FTerminated; }
-    void SetMessageHook(TMessageHook hook) override { FHook = std::move(hook); }
-
-    // Offers an input message to the hook; true when the hook handled it.
-    bool OfferMessage(const TQueuedMessage& message);
 
 private:
     std::wstring FTitle;
     bool FTerminated = false;
     bool FRunning = false;
-    TMessageHook FHook;
 };

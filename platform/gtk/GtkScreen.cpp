@@ -87,15 +87,3 @@ TPoint TGtkScreen::CursorPos() const
     gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x, &y);
     return {x, y};
 }
-
-bool TGtkScreen::IsControlKeyDown() const
-{
-    GdkModifierType state{};
-    // Inside an input event its own modifier state is the state "at the time of the message".
-    if (gtk_get_current_event_state(&state))
-        return (state & GDK_CONTROL_MASK) != 0;
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display)
-        return false;
-    return (gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(display)) & GDK_CONTROL_MASK) != 0;
-}

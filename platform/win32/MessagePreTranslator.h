@@ -1,5 +1,5 @@
-// A step of the GUI thread's message loop: offered each queued message the
-// application's hook left, before the message is translated and dispatched.
+// A step of the GUI thread's message loop: offered each queued message
+// before the message is translated and dispatched.
 #pragma once
 
 #include <windows.h>

@@ -47,13 +47,7 @@ void TWin32Application::ProcessMessage(const MSG& message)
         return;
     }
     bool handled = false;
-    if (FHook) {
-        const TQueuedMessage queued{reinterpret_cast<TNativeHandle>(message.hwnd), message.message,
-                                    static_cast<std::uint32_t>(message.wParam),
-                                    static_cast<std::uint32_t>(message.lParam)};
-        FHook(queued, handled);
-    }
-    if (!handled && FPreTranslator)
+    if (FPreTranslator)
         handled = FPreTranslator->PreTranslateMessage(message);
     if (!handled) {
         TranslateMessage(&message);

@@ -1,5 +1,5 @@
 // The application object: title, start-up show command and the GUI thread's
-// message loop with its hook.
+// message loop.
 #pragma once
 
 #include <windows.h>
@@ -19,15 +19,13 @@ public:
     void Run(IWindow* mainWindow) override;
     void Terminate() override;
     bool Terminated() const override { return FTerminated; }
-    void SetMessageHook(TMessageHook hook) override { FHook = std::move(hook); }
 
-    // The backend's own step after the hook, for messages the hook left
-    // unhandled, before translation (the browsers' keys of their pages). The
+    // The backend's own step for each queued message, before translation (the browsers' keys of their pages). The
     // step outlives the loop's runs; null takes it away.
     void SetPreTranslator(const IMessagePreTranslator* step) { FPreTranslator = step; }
 
     // Handles one message taken from the queue: WM_QUIT ends the loop,
-    // anything else goes through the hook, then is translated and dispatched.
+    // anything else is offered to the step, then translated and dispatched.
     void ProcessMessage(const MSG& message);
     // Handles every message waiting in the queue; returns at once when none is.
     void ProcessMessages();
@@ -36,6 +34,5 @@ private:
     std::wstring FTitle;
     TStartShow FStartShow = TStartShow::Normal;
     bool FTerminated = false;
-    TMessageHook FHook;
     const IMessagePreTranslator* FPreTranslator = nullptr;
 };

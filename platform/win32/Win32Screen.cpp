@@ -51,4 +51,3 @@ TPoint TWin32Screen::CursorPos() const
     return ZvUnscalePoint(cursor, ZvSystemDpi());
 }
 
-bool TWin32Screen::IsControlKeyDown() const { return GetKeyState(VK_CONTROL) < 0; }

@@ -10,5 +10,4 @@ public:
     std::optional<TRect> TaskbarRect() const override;
     std::vector<TRect> ForegroundChainClientRects() const override;
     TPoint CursorPos() const override;
-    bool IsControlKeyDown() const override;
 };

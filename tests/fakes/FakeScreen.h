@@ -10,17 +10,10 @@ public:
     std::optional<TRect> Taskbar = TRect{0, 728, 1366, 768};
     std::vector<TRect> ForegroundChain;
     TPoint Cursor{1200, 740};
-    bool ControlDown = false;
-    mutable int ControlKeyQueries = 0;
 
     TSize ScreenSize() const override { return Size; }
     TRect WorkArea() const override { return Work; }
     std::optional<TRect> TaskbarRect() const override { return Taskbar; }
     std::vector<TRect> ForegroundChainClientRects() const override { return ForegroundChain; }
     TPoint CursorPos() const override { return Cursor; }
-    bool IsControlKeyDown() const override
-    {
-        ++ControlKeyQueries;
-        return ControlDown;
-    }
 };

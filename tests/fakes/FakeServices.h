@@ -53,8 +53,6 @@ public:
     TStartShow StartShowValue = TStartShow::Normal;
     IWindow* MainWindow = nullptr;
     bool TerminatedValue = false;
-    TMessageHook Hook;
-    int HookChanges = 0;
 
     void SetTitle(const std::wstring& title) override { TitleValue = title; }
     std::wstring Title() const override { return TitleValue; }
@@ -69,20 +67,6 @@ public:
     }
     void Terminate() override { TerminatedValue = true; }
     bool Terminated() const override { return TerminatedValue; }
-    void SetMessageHook(TMessageHook hook) override
-    {
-        Hook = std::move(hook);
-        ++HookChanges;
-    }
-
-    // Passes a queued message through the hook; true when the hook handled it.
-    bool Deliver(const TQueuedMessage& message)
-    {
-        bool handled = false;
-        if (Hook)
-            Hook(message, handled);
-        return handled;
-    }
 };
 
 class TFakeDialogs final : public IDialogs {
@@ -107,8 +91,8 @@ public:
 
 class TFakeShell final : public IShell {
 public:
-    std::vector<std::wstring> Opened;   // addresses taken
-    std::vector<std::wstring> Refused;  // addresses offered but refused
+    std::vector<std::wstring> Opened;  // addresses taken
+    std::vector<std::wstring> Refused; // addresses offered but refused
     std::function<bool(const std::wstring&)> Accepts = [](const std::wstring&) { return true; };
     bool OpenUrl(const std::wstring& url) override
     {

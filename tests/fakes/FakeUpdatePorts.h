@@ -153,7 +153,6 @@ public:
     void Run(IWindow*) override {}
     void Terminate() override { FEvents.Log.push_back(L"terminate"); }
     bool Terminated() const override { return false; }
-    void SetMessageHook(TMessageHook) override {}
 
 private:
     TUpdateEvents& FEvents;

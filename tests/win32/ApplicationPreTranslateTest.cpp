@@ -1,4 +1,4 @@
-// The loop's backend step between the hook and translation.
+// The loop's backend step before translation.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -49,28 +49,20 @@ TEST(ApplicationPreTranslate, MessagesItTakesAreNeitherTranslatedNorDispatched)
 
     TWin32Application application;
     std::vector<WPARAM> offered;
-    bool hookTakes = false;
-    application.SetMessageHook([&](const TQueuedMessage& message, bool& handled) {
-        if (message.Message == WM_KEYDOWN && hookTakes)
-            handled = true;
-    });
     const TTabTaker tabTaker(offered);
     application.SetPreTranslator(&tabTaker);
 
     struct TCase {
         const char* Name;
-        bool HookTakes;
         WPARAM Key;
         std::size_t Offered;
         std::vector<UINT> Delivered;
     };
     const TCase cases[] = {
-        {"taken by the browser", false, VK_TAB, 1, {}},
-        {"left by the browser: translated and dispatched", false, 'A', 1, {WM_KEYDOWN, WM_CHAR}},
-        {"taken by the hook first", true, VK_TAB, 0, {}},
+        {"taken by the browser", VK_TAB, 1, {}},
+        {"left by the browser: translated and dispatched", 'A', 1, {WM_KEYDOWN, WM_CHAR}},
     };
     for (const TCase& c : cases) {
-        hookTakes = c.HookTakes;
         offered.clear();
         delivered.clear();
         PostMessageW(window, WM_KEYDOWN, c.Key, 0);

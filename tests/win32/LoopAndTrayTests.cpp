@@ -41,25 +41,17 @@ protected:
     TWin32UiDispatcher Dispatcher{Application, TEventNet(ErrorBoxes)};
 };
 
-TEST_F(Loop, RunShowsTheMainWindowFeedsTheHookAndEndsWhenTheWindowCloses)
+TEST_F(Loop, RunShowsTheMainWindowDeliversRequestsAndEndsWhenTheWindowCloses)
 {
     auto window = NewWindow();
-    std::vector<std::uint32_t> hooked;
-    Application.SetMessageHook([&](const TQueuedMessage& message, bool& handled) {
-        if (message.Window != window->Handle() || message.Message < WM_USER)
-            return;
-        hooked.push_back(message.Message);
-        handled = hooked.size() == 1; // the hook keeps the first one
-    });
     window->PostRequest(TWindowRequest::ReloadGame);
     window->PostRequest(TWindowRequest::ReloadGame);
     Dispatcher.Post([&] { window->Close(); });
     Application.Run(window.get());
 
     EXPECT_EQ(Events.Log.front(), "show") << "the loop starts by showing the main window";
-    EXPECT_EQ(hooked, (std::vector<std::uint32_t>{WM_USER + 1, WM_USER + 1}));
-    EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), "posted ReloadGame"), 1)
-        << "a message the hook handled is not dispatched";
+    EXPECT_EQ(std::count(Events.Log.begin(), Events.Log.end(), "posted ReloadGame"), 2)
+        << "each posted request is delivered once";
     EXPECT_TRUE(Events.Saw("close"));
 }
 
@@ -115,7 +107,7 @@ TEST_F(Loop, AWorkerWaitingForAGoneGuiThreadIsReleased)
         dispatcher->Synchronize([&] { ran = true; });
         returned = true;
     });
-    Sleep(100);  // the step is queued, the GUI thread does not pump
+    Sleep(100); // the step is queued, the GUI thread does not pump
     dispatcher.reset();
     worker.join();
     EXPECT_TRUE(returned);
@@ -163,9 +155,9 @@ TEST_F(Loop, PopupMenusLeaveHiddenItemsOutAndRunTheChoiceFromTheQueue)
     window->RawShow(TRawShow::ShowNormal);
     TWin32MenuFactory menus(Dispatcher);
     std::vector<int> chosen;
-    auto menu = menus.NewPopupMenu(*window,
-                                   {{1, L"刷新"}, {3, L"test", false, true}, {2, L"清理缓存"}, {4, L"开机启动", true}},
-                                   [&](int id) { chosen.push_back(id); });
+    auto menu =
+        menus.NewPopupMenu(*window, {{1, L"刷新"}, {3, L"test", false, true}, {2, L"清理缓存"}, {4, L"开机启动", true}},
+                           [&](int id) { chosen.push_back(id); });
     menu->SetVisible(4, false);
     menu->SetChecked(4, true);
     EXPECT_FALSE(menu->IsVisible(4));
