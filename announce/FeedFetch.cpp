@@ -1,9 +1,7 @@
 #include "announce/FeedFetch.h"
 
 #include <chrono>
-#include <string_view>
 
-#include "common/TextUtf8.h"
 #include "platform/IHttpClient.h"
 
 namespace {
@@ -15,7 +13,8 @@ constexpr std::size_t MaxFeedBytes = 4u << 20;
 
 } // namespace
 
-std::optional<std::wstring> FetchFeedText(IHttpClient& http, const std::wstring& url)
+std::optional<std::vector<std::uint8_t>> FetchFeed(IHttpClient& http, const std::wstring& url,
+                                                   const TKeepFetching& keepGoing)
 {
     if (url.empty())
         return std::nullopt;
@@ -23,11 +22,9 @@ std::optional<std::wstring> FetchFeedText(IHttpClient& http, const std::wstring&
     limits.StallTimeout = ReadTimeout;
     limits.MaxBodyBytes = MaxFeedBytes;
     const auto session = http.NewSession();
-    const THttpResult result = session->Get(url, limits);
+    const THttpWatch watch = [&keepGoing](std::uint64_t, std::uint64_t) { return !keepGoing || keepGoing(); };
+    THttpResult result = session->Get(url, limits, watch);
     if (!result.Ok)
         return std::nullopt;
-    std::wstring text = FromUtf8(std::string_view(reinterpret_cast<const char*>(result.Body.data()), result.Body.size()));
-    if (!text.empty() && text.front() == L'\uFEFF')
-        text.erase(0, 1); // byte-order mark
-    return text;
+    return std::move(result.Body);
 }

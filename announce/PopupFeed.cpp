@@ -121,16 +121,32 @@ bool SelectFromDocument(const IXmlDocument& document, const TTimeOfDay& now, con
 
 } // namespace
 
-bool SelectPopupFromFeed(IXmlParser& parser, const std::wstring& feedText, const TTimeOfDay& now,
-                         const TIsInHistory& isInHistory, TPopupData& data)
+namespace {
+
+template <class TParse>
+bool SelectFromParsed(const TParse& parse, const TTimeOfDay& now, const TIsInHistory& isInHistory, TPopupData& data)
 {
     data = TPopupData{};
     try {
-        const auto document = parser.ParseDocument(feedText);
+        const auto document = parse();
         if (!document)
             return false;
         return SelectFromDocument(*document, now, isInHistory, data);
     } catch (...) {
         return false;
     }
+}
+
+} // namespace
+
+bool SelectPopupFromFeed(IXmlParser& parser, const std::wstring& feedText, const TTimeOfDay& now,
+                         const TIsInHistory& isInHistory, TPopupData& data)
+{
+    return SelectFromParsed([&] { return parser.ParseDocument(feedText); }, now, isInHistory, data);
+}
+
+bool SelectPopupFromFeed(IXmlParser& parser, std::span<const std::uint8_t> feedBytes, const TTimeOfDay& now,
+                         const TIsInHistory& isInHistory, TPopupData& data)
+{
+    return SelectFromParsed([&] { return parser.ParseBytes(feedBytes); }, now, isInHistory, data);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "announce/TPopupData.h"
@@ -25,4 +26,8 @@ using TIsInHistory = std::function<bool(std::int32_t id)>;
 // isInHistory is asked for every candidate item that gets that far. Never
 // throws; url and id of the last item looked at may be left in data on false.
 bool SelectPopupFromFeed(IXmlParser& parser, const std::wstring& feedText, const TTimeOfDay& now,
+                         const TIsInHistory& isInHistory, TPopupData& data);
+// The same for the feed's bytes as they came, read in the encoding the
+// document declares (see IXmlParser::ParseBytes).
+bool SelectPopupFromFeed(IXmlParser& parser, std::span<const std::uint8_t> feedBytes, const TTimeOfDay& now,
                          const TIsInHistory& isInHistory, TPopupData& data);

@@ -37,6 +37,7 @@ TPopupManager::~TPopupManager() = default;
 
 void TPopupManager::Terminate()
 {
+    FStopRequested = true;
     FCloseEvent.Signal();
 }
 
@@ -79,7 +80,10 @@ void TPopupManager::Execute()
         FIsFirstRun = false;
         if (stopRequested)
             break;
-        if (!FetchPopupData())
+        const bool fetched = FetchPopupData();
+        if (FStopRequested)
+            break; // a fetch the stop request cut short shows nothing
+        if (!fetched)
             continue;
         try {
             FParams.Dispatcher->Synchronize([this] { ShowPopupWindow(); });
@@ -98,20 +102,20 @@ void TPopupManager::ClearPopupData()
 bool TPopupManager::FetchPopupData()
 {
     try {
-        const auto text = FParams.FetchText(FParams.FeedUrl);
-        return text && ParsePopupXml(*text);
+        const auto feed = FParams.FetchFeed(FParams.FeedUrl, [this] { return !FStopRequested; });
+        return feed && ParsePopupXml(*feed);
     } catch (...) {
         return false;
     }
 }
 
-bool TPopupManager::ParsePopupXml(const std::wstring& text)
+bool TPopupManager::ParsePopupXml(const std::vector<std::uint8_t>& feed)
 {
     ClearPopupData();
     const TTimeOfDay now = FParams.Clock->LocalNow();
     return SelectPopupFromFeed(
-        *FParams.Xml, text, now, [this](std::int32_t id) { return IsPopupInHistory(*FParams.Profile, FIniFileName, id); },
-        FPopupData);
+        *FParams.Xml, std::span<const std::uint8_t>(feed), now,
+        [this](std::int32_t id) { return IsPopupInHistory(*FParams.Profile, FIniFileName, id); }, FPopupData);
 }
 
 void TPopupManager::ShowPopupWindow()

@@ -7,6 +7,7 @@
 // time, also after the thread has ended.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "announce/IPopupWindow.h"
 #include "announce/StopEvent.h"
@@ -43,8 +45,13 @@ struct TPopupManagerParams {
     bool Enabled = false;
     std::wstring FeedUrl;
     TPopupSchedule Schedule;
-    // The feed body as text, or nothing when the request failed in any way.
-    std::function<std::optional<std::wstring>(const std::wstring& url)> FetchText;
+    // The feed body's bytes, or nothing when the request failed in any way.
+    // keepGoing is to be asked while the request waits (at least about once
+    // a second): false once the worker is asked to stop, and the fetch is
+    // then to end without a body.
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::wstring& url,
+                                                           const std::function<bool()>& keepGoing)>
+        FetchFeed;
     // A new, hidden announcement window (GUI thread).
     std::function<std::unique_ptr<IPopupWindow>()> NewPopupWindow;
 };
@@ -57,9 +64,15 @@ public:
     TPopupManager(const TPopupManager&) = delete;
     TPopupManager& operator=(const TPopupManager&) = delete;
 
+    // The longest the program's end waits for the worker after its stop
+    // request: a wait ends at once, a fetch as soon as the request next asks
+    // whether to go on (at least about once a second).
+    static constexpr std::chrono::seconds EndWaitLimit{5};
+
     // The stop request: signals the worker and returns at once. A worker in
-    // a wait leaves it at once; one that is fetching or showing finishes that
-    // first. Does nothing harmful after the thread has ended.
+    // a wait leaves it at once, one that is fetching stops the request and
+    // shows nothing, one that is showing finishes that first. Does nothing
+    // harmful after the thread has ended.
     void Terminate();
 
     // Waits until the thread has ended or the limit ran out; true when it has
@@ -78,7 +91,7 @@ private:
     void Execute();
     void ClearPopupData();
     bool FetchPopupData();
-    bool ParsePopupXml(const std::wstring& text);
+    bool ParsePopupXml(const std::vector<std::uint8_t>& feed);
     void ShowPopupWindow();
     void FreePopupWindow();
     void MarkEnded();
@@ -87,6 +100,7 @@ private:
     TPopupData FPopupData;
     bool FIsFirstRun = true;
     TStopEvent FCloseEvent;
+    std::atomic<bool> FStopRequested{false}; // stays set: a stop request is final
     std::unique_ptr<IPopupWindow> FFormWebPopup;
     std::wstring FIniFileName;
 

@@ -1,4 +1,4 @@
-// A read-only XML document tree, parsed from text held in memory.
+// A read-only XML document tree, parsed from text or bytes held in memory.
 //
 // The parser refuses what a feed never needs: a document type declaration
 // (so no entity is declared, expanded or loaded from anywhere), nesting deeper
@@ -6,7 +6,9 @@
 // kept as it stands in the text, so both backends give the same tree.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 enum class TXmlNodeKind { Element, Text, CData, Other };
@@ -39,4 +41,9 @@ public:
     // The parsed document, or null when the text is refused. Nodes keep their
     // document alive. Callable on any thread; each call stands alone.
     virtual std::unique_ptr<IXmlDocument> ParseDocument(const std::wstring& text) = 0;
+    // The same for a document as it came over the wire: its bytes are read in
+    // the encoding the document itself gives (a byte-order mark, else the
+    // encoding of its XML declaration, else UTF-8). Also null when the
+    // encoding is unknown or the bytes are not text in it.
+    virtual std::unique_ptr<IXmlDocument> ParseBytes(std::span<const std::uint8_t> bytes) = 0;
 };

@@ -1,6 +1,6 @@
 #include "ui/PopupWorker.h"
 
-#include <chrono>
+#include <functional>
 
 #include "announce/FeedFetch.h"
 #include "announce/uPopupManager.h"
@@ -9,17 +9,14 @@
 
 namespace {
 
-// Longest wait for the worker's thread at the end: a fetch in progress ends
-// within the HTTP client's time-outs.
-constexpr std::chrono::seconds EndWaitLimit{30};
-
 class TPopupWorkerHandle final : public IPopupWorker {
 public:
     explicit TPopupWorkerHandle(std::shared_ptr<TPopupManager> manager) : FManager(std::move(manager)) {}
     ~TPopupWorkerHandle() override
     {
         FManager->Terminate();
-        FManager->WaitForEnd(EndWaitLimit);
+        // The stop request also stops a fetch in progress: the wait is short.
+        FManager->WaitForEnd(TPopupManager::EndWaitLimit);
     }
     void Terminate() override { FManager->Terminate(); }
 
@@ -41,7 +38,9 @@ std::unique_ptr<IPopupWorker> NewPopupWorker(const TUiContext& context, const TP
     params.Enabled = settings.Enabled;
     params.FeedUrl = settings.FeedUrl;
     params.Schedule = settings.Schedule;
-    params.FetchText = [http = ports.Http](const std::wstring& url) { return FetchFeedText(*http, url); };
+    params.FetchFeed = [http = ports.Http](const std::wstring& url, const std::function<bool()>& keepGoing) {
+        return FetchFeed(*http, url, keepGoing);
+    };
     params.NewPopupWindow = [&context] { return std::make_unique<TFormWebPopup>(context); };
     return std::make_unique<TPopupWorkerHandle>(TPopupManager::Create(std::move(params), GetSettingsFilePath(ports)));
 }

@@ -94,6 +94,23 @@ void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
 
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// Parses size bytes at data; encoding: the bytes' encoding, or null for what
+// the document declares.
+std::unique_ptr<IXmlDocument> ParseMemory(const char* data, std::size_t size, const char* encoding)
+{
+    if (size > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    TParserCtxtOwner ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        return nullptr;
+    ctxt->sax->internalSubset = RefuseDocumentType;
+    TDocOwner doc(xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(size), nullptr, encoding, ParseOptions),
+                  xmlFreeDoc);
+    if (!doc || ctxt->errNo == XML_ERR_USER_STOP || !ctxt->wellFormed || doc->intSubset || doc->extSubset)
+        return nullptr;
+    return std::make_unique<TLibxmlDocument>(std::move(doc));
+}
+
 } // namespace
 
 TLibxmlParser::TLibxmlParser()
@@ -104,16 +121,13 @@ TLibxmlParser::TLibxmlParser()
 std::unique_ptr<IXmlDocument> TLibxmlParser::ParseDocument(const std::wstring& text)
 {
     const std::string utf8 = ToUtf8(text);
-    if (utf8.size() > static_cast<std::size_t>(INT_MAX))
-        return nullptr;
-    TParserCtxtOwner ctxt(xmlNewParserCtxt());
-    if (!ctxt)
-        return nullptr;
-    ctxt->sax->internalSubset = RefuseDocumentType;
-    TDocOwner doc(xmlCtxtReadMemory(ctxt.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                                    ParseOptions),
-                  xmlFreeDoc);
-    if (!doc || ctxt->errNo == XML_ERR_USER_STOP || !ctxt->wellFormed || doc->intSubset || doc->extSubset)
-        return nullptr;
-    return std::make_unique<TLibxmlDocument>(std::move(doc));
+    return ParseMemory(utf8.data(), utf8.size(), "UTF-8");
+}
+
+std::unique_ptr<IXmlDocument> TLibxmlParser::ParseBytes(std::span<const std::uint8_t> bytes)
+{
+    // Without an encoding from outside, libxml2 takes the byte-order mark,
+    // else the declaration, else UTF-8, and stops at bytes the encoding does
+    // not allow.
+    return ParseMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size(), nullptr);
 }

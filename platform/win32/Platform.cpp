@@ -48,6 +48,9 @@ public:
 
 private:
     TComApartment FCom; // the GUI thread is a single-threaded apartment; first in, last out
+    // Next: its engine writes the pages' document mode before any other part
+    // of the program could load the page engine, which reads it only then.
+    TWinBrowserFactory FBrowsers{NewWebBrowserEngine()};
     TWinShortcuts FShortcuts;
     TWinProcesses FProcesses;
     TWinSystemRegistry FRegistry;
@@ -65,7 +68,6 @@ private:
     TWin32Screen FScreen;
     TWin32Shell FShell;
     TMsxmlParser FXml;
-    TWinBrowserFactory FBrowsers{NewWebBrowserEngine()};
     TPorts FPorts;
     std::unique_ptr<ISystemServices> FSystem;
 };

@@ -9,6 +9,7 @@
 #include <oleauto.h>
 
 #include <climits>
+#include <cstring>
 
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/ComPtr.h"
@@ -149,6 +150,22 @@ void ApplySafeSettings(IXMLDOMDocument2& document)
 
 } // namespace
 
+namespace {
+
+// The document once loaded (load: true when MSXML took the source), or null.
+std::unique_ptr<IXmlDocument> Loaded(TApartmentRef apartment, TComPtr<IXMLDOMDocument2> document, bool loaded)
+{
+    if (!loaded)
+        return nullptr;
+    // Where the installed version does not refuse a declaration itself.
+    TComPtr<IXMLDOMDocumentType> documentType;
+    if (document->get_doctype(documentType.Put()) == S_OK && documentType)
+        return nullptr;
+    return std::make_unique<TMsxmlDocument>(std::move(apartment), std::move(document));
+}
+
+} // namespace
+
 std::unique_ptr<IXmlDocument> TMsxmlParser::ParseDocument(const std::wstring& text)
 {
     if (text.size() > static_cast<std::size_t>(INT_MAX))
@@ -160,11 +177,35 @@ std::unique_ptr<IXmlDocument> TMsxmlParser::ParseDocument(const std::wstring& te
     ApplySafeSettings(*document.Get());
     const TBstr source = MakeBstr(text);
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (document->loadXML(source.Get(), &loaded) != S_OK || loaded != VARIANT_TRUE)
+    const bool ok = document->loadXML(source.Get(), &loaded) == S_OK && loaded == VARIANT_TRUE;
+    return Loaded(std::move(apartment), std::move(document), ok);
+}
+
+std::unique_ptr<IXmlDocument> TMsxmlParser::ParseBytes(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         return nullptr;
-    // Where the installed version does not refuse a declaration itself.
-    TComPtr<IXMLDOMDocumentType> documentType;
-    if (document->get_doctype(documentType.Put()) == S_OK && documentType)
+    auto apartment = std::make_shared<TComApartment>();
+    TComPtr<IXMLDOMDocument2> document = NewDomDocument();
+    if (!document)
         return nullptr;
-    return std::make_unique<TMsxmlDocument>(std::move(apartment), std::move(document));
+    ApplySafeSettings(*document.Get());
+    // A byte array given to load() is read as a file would be: its encoding
+    // from the byte-order mark or the declaration, else UTF-8.
+    TVariant source;
+    SAFEARRAY* array = ::SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    if (!array)
+        return nullptr;
+    VARIANT* held = source.Put();
+    held->vt = VT_ARRAY | VT_UI1;
+    held->parray = array; // the variant owns the array from here
+    void* data = nullptr;
+    if (FAILED(::SafeArrayAccessData(array, &data)))
+        return nullptr;
+    if (!bytes.empty())
+        std::memcpy(data, bytes.data(), bytes.size());
+    ::SafeArrayUnaccessData(array);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    const bool ok = document->load(source.Get(), &loaded) == S_OK && loaded == VARIANT_TRUE;
+    return Loaded(std::move(apartment), std::move(document), ok);
 }

@@ -6,4 +6,5 @@
 class TMsxmlParser final : public IXmlParser {
 public:
     std::unique_ptr<IXmlDocument> ParseDocument(const std::wstring& text) override;
+    std::unique_ptr<IXmlDocument> ParseBytes(std::span<const std::uint8_t> bytes) override;
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "common/TextUtf8.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "platform/win32/XmlParserMsxml.h"
 using TBackendXmlParser = TMsxmlParser;
 #else
@@ -207,6 +211,90 @@ TEST_F(FeedSelection, ParserKeepsTextAndRefusesDocumentTypes)
     EXPECT_EQ(children, expected);
     EXPECT_EQ(Parser.ParseDocument(L"<!DOCTYPE r><r/>"), nullptr);
     EXPECT_EQ(Parser.ParseDocument(L"<r><a></r>"), nullptr);
+}
+
+// Windows' MSXML reads GB2312; Wine's does not.
+bool UnderWine()
+{
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+// The feed as its bytes came: one item whose address carries Chinese text,
+// behind the given start (declaration or byte-order mark), in the bytes of
+// its encoding.
+std::string BytesFeed(const std::string& start, const std::string& title, const std::string& path)
+{
+    return start + "<notice><list><item><title>" + title + "</title><url>http://a/" + path +
+           "</url><id>3</id></item></list></notice>";
+}
+
+std::string Utf16LittleEndian(const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+TEST_F(FeedSelection, ReadsTheFeedsBytesInTheEncodingItDeclares)
+{
+    // 新春活动 (U+65B0 U+6625 U+6D3B U+52A8) in GBK/GB2312 and in UTF-8;
+    // 喆 (U+5586) is in GBK only.
+    const std::string gbkTitle = "\xd0\xc2\xb4\xba\xbb\xee\xb6\xaf";
+    const std::string gbkPath = "\xd0\xc2\xb4\xba\x86\xb4";
+    const std::string utf8Title = "\xe6\x96\xb0\xe6\x98\xa5\xe6\xb4\xbb\xe5\x8a\xa8";
+    const std::string utf8Path = "\xe6\x96\xb0\xe6\x98\xa5\xe5\x96\x86";
+    const std::wstring chinesePath = L"http://a/\u65b0\u6625\u5586";
+    const std::string gbkDeclared = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n";
+    const std::string utf8Declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string bom = "\xef\xbb\xbf";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::optional<std::wstring> Url; // nothing: refused
+        bool WineKnows = true;           // Wine's MSXML knows the encoding (see the README's Windows notes)
+    } cases[] = {
+        {"GBK", BytesFeed(gbkDeclared, gbkTitle, gbkPath), chinesePath},
+        {"GBK, lower case and single quotes", BytesFeed("<?xml version='1.0' encoding='gbk'?>", gbkTitle, gbkPath),
+         chinesePath},
+        {"GB2312", BytesFeed("<?xml version=\"1.0\" encoding=\"GB2312\"?>", gbkTitle, "\xd0\xc2\xb4\xba"),
+         L"http://a/\u65b0\u6625", false},
+        {"UTF-8", BytesFeed(utf8Declared, utf8Title, utf8Path), chinesePath},
+        {"UTF-8 without a declaration", BytesFeed("", utf8Title, utf8Path), chinesePath},
+        {"UTF-8 with a byte-order mark", BytesFeed(bom, utf8Title, utf8Path), chinesePath},
+        {"UTF-8 with a byte-order mark and a declaration", BytesFeed(bom + utf8Declared, utf8Title, utf8Path),
+         chinesePath},
+        {"UTF-16 with a byte-order mark",
+         Utf16LittleEndian("<notice><list><item><url>http://a/1</url><id>3</id></item></list></notice>"),
+         L"http://a/1"},
+        {"declares UTF-8, is GBK", BytesFeed(utf8Declared, gbkTitle, gbkPath), std::nullopt},
+        {"no declaration, is GBK", BytesFeed("", gbkTitle, gbkPath), std::nullopt},
+        {"declares an encoding nobody knows", BytesFeed("<?xml version=\"1.0\" encoding=\"x-zenqo-none\"?>", "t", "1"),
+         std::nullopt},
+        {"declaration only", gbkDeclared, std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.WineKnows && UnderWine())
+            continue; // shown over the port instead (PopupManager.TheFeedsBytesReachTheParserAsTheyCame)
+        const std::vector<std::uint8_t> bytes(c.Bytes.begin(), c.Bytes.end());
+        TPopupData data;
+        const bool selected = SelectPopupFromFeed(
+            Parser, std::span<const std::uint8_t>(bytes), Now, [](std::int32_t) { return false; }, data);
+        ASSERT_EQ(selected, c.Url.has_value());
+        if (!c.Url)
+            continue;
+        EXPECT_EQ(ToUtf8(data.PopupUrl), ToUtf8(*c.Url));
+        EXPECT_EQ(data.PopupId, 3);
+    }
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,6 +23,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+std::optional<std::vector<std::uint8_t>> FeedBytes()
+{
+    const std::string feed = "<n><list><i><url>http://a/1</url><id>1</id></i></list></n>";
+    return std::vector<std::uint8_t>(feed.begin(), feed.end());
+}
 
 class TCountingPopup final : public IPopupWindow {
 public:
@@ -52,9 +61,9 @@ TEST(PopupManagerRaces, StopRequestsAtAnyMomentLeaveNoWindowAndNoWorker)
         params.Screen = &screen;
         params.Enabled = round % 7 != 0;
         params.Schedule = {std::chrono::milliseconds(round % 3), std::chrono::milliseconds(round % 2)};
-        params.FetchText = [&](const std::wstring&) -> std::optional<std::wstring> {
+        params.FetchFeed = [&](const std::wstring&, const std::function<bool()>&) {
             ++fetches;
-            return std::wstring(L"<n><list><i><url>http://a/1</url><id>1</id></i></list></n>");
+            return FeedBytes();
         };
         params.NewPopupWindow = [&live] { return std::make_unique<TCountingPopup>(live); };
         auto manager = TPopupManager::Create(std::move(params), L"/data/lander.ini");
@@ -111,9 +120,7 @@ TEST(PopupManagerRaces, WaitForEndOnTheGuiThreadLetsTheLastStepsRun)
     params.Screen = &screen;
     params.Enabled = true;
     params.Schedule = {0ms, 0ms};
-    params.FetchText = [](const std::wstring&) -> std::optional<std::wstring> {
-        return std::wstring(L"<n><list><i><url>http://a/1</url><id>1</id></i></list></n>");
-    };
+    params.FetchFeed = [](const std::wstring&, const std::function<bool()>&) { return FeedBytes(); };
     params.NewPopupWindow = [&live] { return std::make_unique<TCountingPopup>(live); };
     auto manager = TPopupManager::Create(std::move(params), L"/data/lander.ini");
     std::this_thread::sleep_for(5ms);

@@ -3,19 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "announce/FeedFetch.h"
 #include "announce/uPopupManager.h"
+#include "common/TextUtf8.h"
 #include "common/uSettingsFile.h"
 #include "fakes/FakeProfile.h"
 #include "fakes/FakeScreen.h"
 #include "fakes/FakeServices.h"
 #include "fakes/ThreadedUiDispatcher.h"
+#include "platform/IHttpClient.h"
 #include "platform/gtk/XmlParserLibxml.h"
 
 namespace {
@@ -24,6 +31,15 @@ using namespace std::chrono_literals;
 using TClockPoint = std::chrono::steady_clock::time_point;
 
 const std::wstring IniFile = L"/data/lander.ini";
+
+// A feed text as the bytes a server sends (UTF-8).
+std::optional<std::vector<std::uint8_t>> Utf8Bytes(const std::optional<std::wstring>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const std::string utf8 = ToUtf8(*text);
+    return std::vector<std::uint8_t>(utf8.begin(), utf8.end());
+}
 
 std::wstring FeedOf(const std::wstring& items)
 {
@@ -152,7 +168,9 @@ protected:
         params.Enabled = enabled;
         params.FeedUrl = L"http://www.zenqo.test/notice/feed.xml";
         params.Schedule = schedule;
-        params.FetchText = [this](const std::wstring& url) { return Server.Fetch(url); };
+        params.FetchFeed = [this](const std::wstring& url, const std::function<bool()>&) {
+            return Utf8Bytes(Server.Fetch(url));
+        };
         params.NewPopupWindow = [this] { return std::make_unique<TRecordingPopup>(Log, Gui); };
         return params;
     }
@@ -306,6 +324,114 @@ TEST_F(PopupManager, FailedShowEndsTheWorkerAndFreesItsWindow)
     EXPECT_EQ(Events().back(), "free 4");
     // Once the caller let go the worker is gone; nothing stays behind.
     EXPECT_TRUE(WaitUntil([&] { return watch.expired(); }));
+}
+
+// A feed server that takes the request and never answers: the request waits,
+// asking its watch as a real client does, until the watch stops it, or until
+// the test lets it go.
+class TSilentHttp final : public IHttpClient {
+public:
+    std::unique_ptr<IHttpSession> NewSession() override
+    {
+        class TSession final : public IHttpSession {
+        public:
+            explicit TSession(TSilentHttp& owner) : FOwner(owner) {}
+            THttpResult Get(const std::wstring&, const THttpLimits&, const THttpWatch& watch) override
+            {
+                FOwner.Waiting = true;
+                while (!FOwner.LetGo) {
+                    if (watch && !watch(0, 0)) {
+                        FOwner.Cancelled = true;
+                        break;
+                    }
+                    std::this_thread::sleep_for(2ms);
+                }
+                FOwner.Waiting = false;
+                return THttpResult{false, 0, {}, L"cancelled"};
+            }
+
+        private:
+            TSilentHttp& FOwner;
+        };
+        return std::make_unique<TSession>(*this);
+    }
+
+    std::atomic<bool> Waiting{false};
+    std::atomic<bool> Cancelled{false};
+    std::atomic<bool> LetGo{false};
+};
+
+TEST_F(PopupManager, TheStopRequestEndsAFetchTheServerNeverAnswers)
+{
+    TSilentHttp http;
+    TPopupManagerParams params = Params({0ms, 60s});
+    params.FetchFeed = [&http](const std::wstring& url, const std::function<bool()>& keepGoing) {
+        return FetchFeed(http, url, keepGoing);
+    };
+    auto manager = TPopupManager::Create(std::move(params), IniFile);
+    ASSERT_TRUE(WaitUntil([&] { return http.Waiting.load(); }));
+
+    // The program's end: the stop request, then the wait it gives the worker.
+    manager->Terminate();
+    const bool ended = manager->WaitForEnd(TPopupManager::EndWaitLimit);
+    // Whatever the outcome, the request must not outlive the test's objects.
+    http.LetGo = true;
+    ASSERT_TRUE(manager->WaitForEnd(60s));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(http.Cancelled);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(LiveWindows(), 0);
+}
+
+// The parser port as the worker uses it, noting the bytes it is given.
+class TRecordingParser final : public IXmlParser {
+public:
+    std::unique_ptr<IXmlDocument> ParseDocument(const std::wstring& text) override
+    {
+        return FInner.ParseDocument(text);
+    }
+    std::unique_ptr<IXmlDocument> ParseBytes(std::span<const std::uint8_t> bytes) override
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FSeen.emplace_back(bytes.begin(), bytes.end());
+        }
+        return FInner.ParseBytes(bytes);
+    }
+    std::vector<std::vector<std::uint8_t>> Seen() const
+    {
+        std::lock_guard lock(FMutex);
+        return FSeen;
+    }
+
+private:
+    TLibxmlParser FInner;
+    mutable std::mutex FMutex;
+    std::vector<std::vector<std::uint8_t>> FSeen;
+};
+
+TEST_F(PopupManager, TheFeedsBytesReachTheParserAsTheyCame)
+{
+    // GB2312 (新春 in the address), which Windows' MSXML reads as libxml2 does.
+    const std::string feed = "<?xml version=\"1.0\" encoding=\"GB2312\"?>"
+                             "<notice><list><i><url>http://a/\xd0\xc2\xb4\xba</url><id>6</id></i></list></notice>";
+    const std::vector<std::uint8_t> bytes(feed.begin(), feed.end());
+    TRecordingParser parser;
+    TPopupManagerParams params = Params({0ms, 60s});
+    params.Xml = &parser;
+    params.FetchFeed = [&bytes](const std::wstring&, const std::function<bool()>&) {
+        return std::optional<std::vector<std::uint8_t>>(bytes);
+    };
+    auto manager = TPopupManager::Create(std::move(params), IniFile);
+    ASSERT_TRUE(WaitUntil([&] { return LiveWindows() == 1; }));
+    manager->Terminate();
+    ASSERT_TRUE(manager->WaitForEnd(5s));
+
+    const auto seen = parser.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], bytes);
+    const std::wstring url = L"http://a/\u65b0\u6625";
+    EXPECT_EQ(Events().at(1), "init " + std::string(url.begin(), url.end()) + " 6 -1 0x0");
 }
 
 } // namespace

@@ -61,3 +61,17 @@ if(WIN32)
   set_tests_properties(win32.terminate PROPERTIES LABELS wine TIMEOUT 120
     PASS_REGULAR_EXPRESSION "terminate called after throwing an instance of 'St13runtime_error'\r?\n  what\\(\\):  the probe's own failure")
 endif()
+
+# The launcher's start-up as a probe program copied under the names the
+# launcher's file has (tests/win32/BrowserEmulationStartTests.cpp), with the
+# browser control's page engine on, so that the order of its loading shows.
+if(WIN32 AND TARGET zv_win_tests)
+  add_executable(zv_emulation_probe ${CMAKE_CURRENT_LIST_DIR}/entry/EmulationProbeMain.cpp)
+  target_link_libraries(zv_emulation_probe PRIVATE zv_core)
+  target_link_options(zv_emulation_probe PRIVATE -mwindows -municode)
+  zv_warnings(zv_emulation_probe)
+  add_dependencies(zv_win_tests zv_emulation_probe)
+  target_compile_definitions(zv_win_tests PRIVATE ZV_EMULATION_PROBE_PROGRAM="$<TARGET_FILE:zv_emulation_probe>")
+  add_test(NAME win32.emulation COMMAND zv_win_tests --gtest_color=no --gtest_filter=BrowserEmulationStart.*)
+  set_tests_properties(win32.emulation PROPERTIES LABELS wine TIMEOUT 300 ENVIRONMENT "ZV_WINE_PAGE_ENGINE=1")
+endif()

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "common/AsciiCase.h"
 #include "common/uPublicUnit.h"
 #include "platform/win32/Handles.h"
@@ -18,13 +16,8 @@ std::wstring RunningFileName()
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
-
-bool WriteBrowserEmulation()
+bool WriteValue(const std::wstring& name)
 {
-    std::wstring name = RunningFileName();
-    if (name.empty())
-        return false;
     const TRegKey key = CreateRegKey(HKEY_CURRENT_USER, BrowserEmulationKey, KEY_SET_VALUE);
     if (!key)
         return false;
@@ -33,12 +26,22 @@ bool WriteBrowserEmulation()
            ERROR_SUCCESS;
 }
 
-void ForgetBrowserEmulationOfTemporaryName()
+} // namespace
+
+TBrowserEmulationValue::TBrowserEmulationValue()
 {
-    const std::wstring name = RunningFileName();
-    if (name.empty() || AsciiSameText(name, InstalledExeName))
+    std::wstring name = RunningFileName();
+    if (!name.empty() && WriteValue(name))
+        FName = std::move(name);
+}
+
+TBrowserEmulationValue::~TBrowserEmulationValue()
+{
+    // The name written at the start: a hand-over may have renamed the running
+    // file since, and the value carries the name the engine looked up.
+    if (FName.empty() || AsciiSameText(FName, InstalledExeName))
         return;
     const TRegKey key = OpenRegKey(HKEY_CURRENT_USER, BrowserEmulationKey, KEY_SET_VALUE);
     if (key)
-        RegDeleteValueW(key.Get(), name.c_str());
+        RegDeleteValueW(key.Get(), FName.c_str());
 }

@@ -3,7 +3,6 @@
 
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/Win32Shell.h"
-#include "platform/win32/browser/BrowserEmulation.h"
 #include "platform/win32/browser/WebBrowserHost.h"
 
 TWebBrowserEngine::TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine,
@@ -14,13 +13,7 @@ TWebBrowserEngine::TWebBrowserEngine(const CLSID& control, const CLSID* pageEngi
 {
 }
 
-TWebBrowserEngine::~TWebBrowserEngine()
-{
-    // The browsers are gone (they go before the factory and its engine): the
-    // document-mode setting has done its work.
-    if (FEmulationWritten)
-        ForgetBrowserEmulationOfTemporaryName();
-}
+TWebBrowserEngine::~TWebBrowserEngine() = default;
 
 bool TWebBrowserEngine::PageEngineAvailable()
 {
@@ -41,9 +34,6 @@ std::unique_ptr<IBrowser> TWebBrowserEngine::NewBrowser(HWND parent, const TRect
 {
     if (!PageEngineAvailable())
         return nullptr;
-    // The control reads the document mode when it starts its engine.
-    if (!FEmulationWritten)
-        FEmulationWritten = WriteBrowserEmulation();
     // A page's script opens no window by itself; the host still decides what
     // a click opens (TBrowserEventSink).
     if (!FPopupBlocking)

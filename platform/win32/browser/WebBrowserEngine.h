@@ -1,7 +1,7 @@
 // The system's WebBrowser control as the page engine: hosted by our own site
 // (TWebBrowserHost), only where the system also has the HTML engine it draws
 // pages with (without it the control shows nothing), and given the newest
-// document mode for this program while it has browsers.
+// document mode for this program from the moment the engine is made.
 #pragma once
 
 #include "platform/win32/browser/ControlHeaders.h"
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "browser/NewWindowRequest.h"
+#include "platform/win32/browser/BrowserEmulation.h"
 #include "platform/win32/browser/IBrowserEngine.h"
 #include "platform/win32/browser/PopupBlocking.h"
 
@@ -37,8 +38,10 @@ private:
     CLSID FControl;
     CLSID FPageEngine;
     bool FCheckPageEngine;
+    // Written when the engine is made, before the page engine is looked for:
+    // the page engine reads it once, when the process loads it.
+    TBrowserEmulationValue FEmulation;
     std::optional<bool> FPageEngineFound; // empty until looked for
-    bool FEmulationWritten = false;
     std::shared_ptr<TNewWindowGate> FNewWindows;
     TLibraryHandle FPopupBlocking; // keeps the control's pop-up blocking on while browsers may live
 };
