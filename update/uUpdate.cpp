@@ -21,6 +21,7 @@
 #include "update/DownloadProgress.h"
 #include "update/HeldFiles.h"
 #include "update/StaleDownloads.h"
+#include "update/UpdateLog.h"
 #include "update/UpdateVerdict.h"
 
 namespace {
@@ -79,12 +80,14 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     const std::wstring url = settings.ExecutableUrl.empty() ? UpdateExeUrl : settings.ExecutableUrl;
     THttpResult download;
     bool cancelled = false;
+    const auto downloadStarted = TUpdateLogClock::now();
     {
         // The player sees how far it has come and may give up waiting.
         TDownloadProgress progress(ports, remote);
         download = Fetch(ports, session, url, settings.ExecutableLimits, progress.Watch());
         cancelled = progress.Cancelled();
     }
+    NoteDownload(ports, url, download, cancelled, downloadStarted);
     if (!download.Ok || cancelled) {
         // A cancel ends the update as a network error does, without the
         // error box: the player asked for it.
@@ -99,6 +102,7 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         THttpLimits limits = settings.VersionLimits;
         limits.MaxBodyBytes = 4096;
         THttpResult fetched = Fetch(ports, session, signatureUrl, limits);
+        NoteDetachedSignature(ports, signatureUrl, fetched);
         if (!fetched.Ok)
             return TUpdateOutcome::Failed;   // cannot be verified: abandoned like an unsigned file
         signature = std::move(fetched.Body);
@@ -123,10 +127,13 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         checked = CheckUpdateFile(*ports.Signatures, temporary, signature, remote, local);
         return checked.Verdict == TUpdateVerdict::Held ? TFileChange::Held : TFileChange::Done;
     });
+    NoteUpdateVerdict(ports, checked, remote, local);
     std::unique_ptr<IVerifiedFile> verified = std::move(checked.File);
     TFileChange named = checked.Verdict == TUpdateVerdict::Held ? TFileChange::Held : TFileChange::Failed;
     if (verified)
         named = RetryWhileHeld(ports, [&] { return verified->Rename(newExe); });
+    if (verified)
+        NoteUpdateNamed(ports, named);
     if (named != TFileChange::Done) {
         verified.reset();
         ports.Files->RemoveFile(temporary);
@@ -139,6 +146,7 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     start.Arguments = {UpdateVersionSwitch};
     start.Flags = StartNewProcessGroup;
     const bool started = ports.Processes->Start(start) != 0;
+    NoteUpdateStarted(ports, newExe, started);
     verified.reset();
     if (!started) {
         // Ending now would leave the player with nothing, and every later
@@ -260,14 +268,17 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         THttpResult document =
             Fetch(ports, *session, settings.VersionUrl.empty() ? VersionIniUrl : settings.VersionUrl,
                   settings.VersionLimits);
+        NoteVersionDocument(ports, settings, document);
         if (!document.Ok)
             return TUpdateOutcome::Failed;
         const std::wstring remote = ReadRemoteVersion(ports, exePath, document);
         const std::wstring local = GetFileVersionString(ports);
+        NoteVersionsCompared(ports, local, remote);
         if (!IsNewerVersion(local, remote))
             return TUpdateOutcome::NoUpdate;
         return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local);
     } catch (const std::exception& error) {
+        NoteUpdateError(ports, error.what());
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return TUpdateOutcome::Failed;
     }

@@ -30,6 +30,7 @@ public:
 
     std::unique_ptr<IBrowser> NewBrowser(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
                                          const std::shared_ptr<TBrowserKeyRouter>& router) override;
+    void SetLog(IDiagnosticsLog& log) override { FLog = &log; }
 
 private:
     bool PageEngineAvailable();
@@ -40,6 +41,7 @@ private:
     std::optional<bool> FPageEngineFound; // empty until looked for
     bool FEmulationWritten = false;
     std::shared_ptr<TNewWindowGate> FNewWindows;
+    IDiagnosticsLog* FLog = &SilentDiagnosticsLog();
     TLibraryHandle FPopupBlocking; // keeps the control's pop-up blocking on while browsers may live
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "browser/IBrowser.h"
+#include "platform/IDiagnosticsLog.h"
 
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/Handles.h"
@@ -23,6 +24,8 @@ public:
     TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
                     std::shared_ptr<TBrowserKeyRouter> router, std::shared_ptr<TNewWindowGate> newWindows);
     ~TWebBrowserHost() override;
+    // The log the failure pages are noted in.
+    void SetLog(IDiagnosticsLog& log) { FLog = &log; }
     TWebBrowserHost(const TWebBrowserHost&) = delete;
     TWebBrowserHost& operator=(const TWebBrowserHost&) = delete;
 
@@ -70,6 +73,7 @@ private:
     std::shared_ptr<TBrowserKeyRouter> FRouter;
     bool FRouted = false;
     std::shared_ptr<TNewWindowGate> FNewWindows;
+    IDiagnosticsLog* FLog = &SilentDiagnosticsLog(); // where failure pages are noted
     TBrowserEvents FEvents;
     TComPtr<TBrowserSite> FSite;
     TComPtr<TBrowserEventSink> FSink;
