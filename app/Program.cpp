@@ -93,14 +93,15 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
     context.LoginPageUp = installStep;
     // The login window's creation checks for a newer version; a failed check
     // ends that creation step early, a started update still completes it.
-    context.UpdateStep = [&ports, &installPending](IWindow& loginWindow) {
+    context.UpdateStep = [&ports, &installPending, &writeLog](IWindow& loginWindow) {
         TUpdateHooks hooks;
         hooks.ReleasePopupManager = [] {
             if (FormBack)
                 FormBack->ReleasePopupManager();
         };
-        hooks.CloseLoginWindow = [&loginWindow, &installPending] {
+        hooks.CloseLoginWindow = [&loginWindow, &installPending, &writeLog] {
             installPending = false;   // the newer program installs itself
+            writeLog();               // before the newer program refreshes the copy the folder choice compares
             loginWindow.Close();
         };
         if (CheckForUpdate(ports, hooks) == TUpdateOutcome::Failed)
