@@ -1,13 +1,16 @@
 #include "app/Program.h"
+#include "app/ProgramLog.h"
 
 #include <exception>
 
 #include "ui/PopupWorker.h"
 #include "browser/IBrowser.h"
 #include "common/CommandLine.h"
+#include "common/PlayerWaitDialogs.h"
 #include "common/StartupTrace.h"
 #include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
+#include "common/uPublicUnit.h"
 #include "platform/IApplication.h"
 #include "platform/IDialogs.h"
 #include "platform/Ports.h"
@@ -25,21 +28,37 @@ int RunProgram(IPlatform& platform)
 
 int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
 {
-    const TPorts& ports = platform.Ports();
-    TraceStartupStep("start-up sequence");
+    // The message boxes are waits for the player: the log and the start-up
+    // trace tell them apart from the program's own time.
+    TPorts ports = platform.Ports();
+    TPlayerWaitDialogs dialogs(*ports.Dialogs, *ports.Log);
+    ports.Dialogs = &dialogs;
+    NoteProgramStart(ports);
+    TraceStartupStep(*ports.Log, "start-up sequence");
+    // The log is written once start-up is over: the install step looks for
+    // the data folder then anyway.
+    bool logWritten = false;
+    auto writeLog = [&ports, &logWritten] {
+        if (!logWritten)
+            ports.Log->WriteTo(GetDataDir(ports));
+        logWritten = true;
+    };
 
     // Before any window: uninstall and end, or start the browser engine and go on.
     try {
         if (IsUninstallMode(ports)) {
-            RunUninstall(ports);
+            // A completed uninstall has removed the log with the data folder's content.
+            if (!RunUninstall(ports))
+                writeLog();
             return 0;
         }
         // The browser engine's helper processes start while the program
         // makes its windows.
         ports.Browsers->Prewarm(LoginPageUrl);
-        TraceStartupStep("browser engine started");
+        TraceStartupStep(*ports.Log, "browser engine started");
     } catch (const std::exception& error) {
         ports.Dialogs->ShowError(FromUtf8(error.what()));
+        writeLog();
         return 1;
     }
 
@@ -50,15 +69,19 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
     // that one. An error that escapes it ends the program with the error box.
     bool installPending = true;
     bool installFailed = false;
-    auto installStep = [&ports, &installPending, &installFailed] {
+    auto installStep = [&ports, &installPending, &installFailed, &writeLog] {
         if (!installPending)
             return;
         installPending = false;
         try {
             InstallOnStart(ports);
-            TraceStartupStep("install step done");
+            NoteInstallStep(ports, {});
+            TraceStartupStep(*ports.Log, "install step done");
+            writeLog();
         } catch (const std::exception& error) {
             installFailed = true;
+            NoteInstallStep(ports, error.what());
+            writeLog();
             ports.Dialogs->ShowError(FromUtf8(error.what()));
             ports.Application->Terminate();
         }
@@ -70,14 +93,15 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
     context.LoginPageUp = installStep;
     // The login window's creation checks for a newer version; a failed check
     // ends that creation step early, a started update still completes it.
-    context.UpdateStep = [&ports, &installPending](IWindow& loginWindow) {
+    context.UpdateStep = [&ports, &installPending, &writeLog](IWindow& loginWindow) {
         TUpdateHooks hooks;
         hooks.ReleasePopupManager = [] {
             if (FormBack)
                 FormBack->ReleasePopupManager();
         };
-        hooks.CloseLoginWindow = [&loginWindow, &installPending] {
+        hooks.CloseLoginWindow = [&loginWindow, &installPending, &writeLog] {
             installPending = false;   // the newer program installs itself
+            writeLog();               // before the newer program refreshes the copy the folder choice compares
             loginWindow.Close();
         };
         if (CheckForUpdate(ports, hooks) == TUpdateOutcome::Failed)
@@ -95,13 +119,15 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
         ReleaseAllForms();
         installStep();
         ports.Dialogs->ShowError(FromUtf8(error.what()));
+        writeLog();
         return 1;
     }
-    TraceStartupStep("background window created");
+    TraceStartupStep(*ports.Log, "background window created");
     ports.Application->Run(&FormBack->Window());
 
     // The windows (and the announcement worker they own) go before the ports.
     ReleaseAllForms();
     installStep();
+    writeLog();
     return installFailed ? 1 : 0;
 }

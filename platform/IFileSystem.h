@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Who owns a file, as far as trusting it goes: files of this user, files of
@@ -75,6 +76,15 @@ public:
     {
         return WriteAll(path, bytes);
     }
+    // Appends bytes to the file at path (made when missing, open to this user
+    // only where the system has file modes) in one write that the appends of
+    // other processes never split. A file that the bytes would take past cap
+    // first becomes previous (replacing it), under a lock on the file and
+    // only while path still names it: of processes appending at once, one
+    // moves a full file, and never the new one another has begun. False when
+    // the bytes could not be written.
+    virtual bool AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                              const std::wstring& previous) = 0;
     // Who owns the file or folder at path (a link itself is not asked).
     virtual TFileOwner OwnerOf(const std::wstring& path) const = 0;
     // Whether two regular files hold the same bytes; false when either

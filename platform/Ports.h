@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/IDiagnosticsLog.h"
+
 class IKnownFolders;
 class IFileSystem;
 class IProfile;
@@ -50,6 +52,7 @@ struct TPorts {
     IResources* Resources = nullptr;
     IBrowserFactory* Browsers = nullptr;
     IXmlParser* Xml = nullptr;
+    IDiagnosticsLog* Log = &SilentDiagnosticsLog(); // the one member a backend may leave as it is
 };
 
 // Owns the backend's port objects.

@@ -277,6 +277,12 @@ void DeleteSettingsFile(const TPorts& ports)
             ports.Files->RemoveFile(folder + SettingsFileName);
 }
 
+void DeleteDiagnosticsLog(const TPorts& ports)
+{
+    for (const auto& folder : UninstallDataDirs(ports))
+        ports.Log->RemoveFrom(folder);
+}
+
 void RemoveDataFolderContents(const TPorts& ports)
 {
     for (const auto& folder : UninstallDataDirs(ports))
@@ -391,6 +397,7 @@ bool RunUninstall(const TPorts& ports)
     RemoveMenuShortcuts(ports);
     RemoveRegistryEntries(ports);
     DeleteSettingsFile(ports);
+    DeleteDiagnosticsLog(ports);
     RemoveDataFolderContents(ports);
     StartRemovalScripts(ports, scripts);
     return true;

@@ -74,6 +74,9 @@ void RemoveFolderContents(const TPorts& ports, const std::wstring& folder);
 void RemoveRegistryEntries(const TPorts& ports);
 // The settings file of each of UninstallDataDirs.
 void DeleteSettingsFile(const TPorts& ports);
+// Removes the diagnostics log from the folders the uninstall empties; this
+// run writes none afterwards.
+void DeleteDiagnosticsLog(const TPorts& ports);
 // Everything in UninstallDataDirs that can go now (the running copy cannot
 // on Windows), links as links; the removal scripts then take the copies and
 // the empty folders.

@@ -42,7 +42,7 @@ TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
         browserBeforeNavigate2(url, cancel);
     };
     browser->Events().DocumentComplete = [this](const std::wstring&) {
-        TraceStartupStep("login page loaded");
+        TraceStartupStep(*Ports().Log, "login page loaded");
         LoginPageUp();
     };
     FWindow->SetTimer(tmrPageUpWait, PageUpWaitMs);
@@ -91,10 +91,10 @@ void TFormLogin::FormCreate()
     imgClose->SetBounds(CloseRect);
     FWindow->SetCaption(Ports().Application->Title());
     browser->Navigate(LoginPageUrl);
-    TraceStartupStep("login page requested");
+    TraceStartupStep(*Ports().Log, "login page requested");
     if (FContext.UpdateStep && !FContext.UpdateStep(*FWindow))
         return;
-    TraceStartupStep("version check done");
+    TraceStartupStep(*Ports().Log, "version check done");
     SetGameFloatingPoint();
 }
 

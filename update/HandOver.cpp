@@ -12,6 +12,7 @@
 #include "platform/IFileSystem.h"
 #include "platform/IProcesses.h"
 #include "update/HeldFiles.h"
+#include "update/UpdateLog.h"
 #include "update/uUpdate.h"
 
 namespace {
@@ -69,6 +70,7 @@ void CompleteUpdateHandOver(const TPorts& ports)
     TFileChange moved = removed;
     if (removed == TFileChange::Done)
         moved = RetryWhileHeld(ports, [&] { return ports.Files->TryMoveFile(exePath, target); });
+    NoteHandOverDone(ports, target, moved);
     if (moved == TFileChange::Done) {
         // The system may go on naming the running program by the name it was
         // started under, a file that is now gone: the install step, which runs

@@ -23,6 +23,7 @@
 #include "update/HeldFiles.h"
 #include "update/RefusedUpdate.h"
 #include "update/StaleDownloads.h"
+#include "update/UpdateLog.h"
 #include "update/UpdateVerdict.h"
 
 namespace {
@@ -111,12 +112,14 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     const std::wstring url = ExecutableUrlOf(settings);
     THttpResult download;
     bool cancelled = false;
+    const auto downloadStarted = TUpdateLogClock::now();
     {
         // The player sees how far it has come and may give up waiting.
         TDownloadProgress progress(ports, remote);
         download = Fetch(ports, session, url, settings.ExecutableLimits, progress.Watch());
         cancelled = progress.Cancelled();
     }
+    NoteDownload(ports, url, download, cancelled, downloadStarted);
     if (!download.Ok || cancelled) {
         // A cancel ends the update as a network error does, without the
         // error box: the player asked for it.
@@ -131,6 +134,7 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         THttpLimits limits = settings.VersionLimits;
         limits.MaxBodyBytes = 4096;
         THttpResult fetched = Fetch(ports, session, signatureUrl, limits);
+        NoteDetachedSignature(ports, signatureUrl, fetched);
         if (!fetched.Ok)
             return TUpdateOutcome::Failed;   // cannot be verified: abandoned like an unsigned file
         signature = std::move(fetched.Body);
@@ -156,10 +160,13 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         checked = CheckUpdateFile(*ports.Signatures, temporary, signature, remote, local);
         return checked.Verdict == TUpdateVerdict::Held ? TFileChange::Held : TFileChange::Done;
     });
+    NoteUpdateVerdict(ports, checked, remote, local);
     std::unique_ptr<IVerifiedFile> verified = std::move(checked.File);
     TFileChange named = checked.Verdict == TUpdateVerdict::Held ? TFileChange::Held : TFileChange::Failed;
     if (verified)
         named = RetryWhileHeld(ports, [&] { return verified->Rename(newExe); });
+    if (verified)
+        NoteUpdateNamed(ports, named);
     if (named != TFileChange::Done) {
         verified.reset();
         ports.Files->RemoveFile(temporary);
@@ -177,6 +184,7 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
     start.Arguments = {UpdateVersionSwitch};
     start.Flags = StartNewProcessGroup;
     const bool started = ports.Processes->Start(start) != 0;
+    NoteUpdateStarted(ports, newExe, started);
     verified.reset();
     if (!started) {
         // Ending now would leave the player with nothing, and every later
@@ -298,10 +306,12 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         THttpResult document =
             Fetch(ports, *session, settings.VersionUrl.empty() ? VersionIniUrl : settings.VersionUrl,
                   settings.VersionLimits);
+        NoteVersionDocument(ports, settings, document);
         if (!document.Ok)
             return TUpdateOutcome::Failed;
         const std::wstring remote = ReadRemoteVersion(ports, exePath, document);
         const std::wstring local = GetFileVersionString(ports);
+        NoteVersionsCompared(ports, local, remote);
         if (!IsNewerVersion(local, remote))
             return TUpdateOutcome::NoUpdate;
         const std::wstring settingsFile =
@@ -310,6 +320,7 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
             return TUpdateOutcome::NoUpdate;   // the player was told when it was refused
         return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local, settingsFile);
     } catch (const std::exception& error) {
+        NoteUpdateError(ports, error.what());
         ports.Dialogs->ShowError(FromUtf8(error.what()));
         return TUpdateOutcome::Failed;
     }

@@ -17,9 +17,9 @@
 #include "platform/gtk/WebKitBrowser.h"
 
 struct TGtkUiPorts::TParts {
-    explicit TParts(const IResources& resources)
+    TParts(const IResources& resources, IDiagnosticsLog& log)
         : Pictures(resources), Dialogs(Application), Net(Dialogs), Windows(Pictures, Screen, Net), Menus(Net),
-          Tray(Pictures, Net), Dispatcher(Net), Browsers(Application, Net)
+          Tray(Pictures, Net), Dispatcher(Net), Browsers(Application, Net, log)
     {
     }
     TPictureStore Pictures;
@@ -35,9 +35,9 @@ struct TGtkUiPorts::TParts {
     TWebKitBrowserFactory Browsers;
 };
 
-TGtkUiPorts::TGtkUiPorts(const IResources& resources)
+TGtkUiPorts::TGtkUiPorts(const IResources& resources, IDiagnosticsLog& log)
 {
-    FParts = std::make_unique<TParts>(resources);
+    FParts = std::make_unique<TParts>(resources, log);
 }
 
 TGtkUiPorts::~TGtkUiPorts() = default;

@@ -7,11 +7,12 @@
 
 struct TPorts;
 class IResources;
+class IDiagnosticsLog;
 
 class TGtkUiPorts {
 public:
     // Made on the GUI thread after GTK has been initialised.
-    explicit TGtkUiPorts(const IResources& resources);
+    TGtkUiPorts(const IResources& resources, IDiagnosticsLog& log);
     ~TGtkUiPorts();
     // Fills the user-interface members of the ports.
     void Fill(TPorts& ports) const;

@@ -38,9 +38,9 @@ public:
         FPorts.Registry = &FRegistry;
         FPorts.Xml = &FXml;
         FPorts.Resources = &FResources;
-        FUi = std::make_unique<TGtkUiPorts>(FResources);
-        FUi->Fill(FPorts);
         FSystem->FillPorts(FPorts);
+        FUi = std::make_unique<TGtkUiPorts>(FResources, *FPorts.Log);
+        FUi->Fill(FPorts);
     }
     const TPorts& Ports() const override { return FPorts; }
 

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +179,52 @@ bool TPosixFileSystem::WriteExecutable(const std::wstring& path, const std::vect
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
+}
+
+namespace {
+
+// The file at path opened for appending; never through a link, never
+// anything but a regular file.
+TUniqueFd OpenForAppending(const std::string& path, struct stat& st)
+{
+    TUniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TUniqueFd();
+    return fd;
+}
+
+// Moves the full file open as fd to previous, while path still names it.
+// The lock makes the check and the move one step for every process that
+// opened this file: the one that comes second finds the name taken by a
+// new file and leaves it.
+void MoveFullFile(int fd, const struct stat& opened, const std::string& path, const std::string& previous)
+{
+    if (::flock(fd, LOCK_EX) != 0)
+        return;
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::rename(path.c_str(), previous.c_str());
+    ::flock(fd, LOCK_UN);
+}
+
+} // namespace
+
+bool TPosixFileSystem::AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                                    const std::wstring& previous)
+{
+    const std::string target = Native(path);
+    struct stat st {};
+    TUniqueFd fd = OpenForAppending(target, st);
+    if (!fd.Valid())
+        return false;
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) + bytes.size() > cap) {
+        MoveFullFile(fd.Get(), st, target, Native(previous));
+        fd = OpenForAppending(target, st);
+        if (!fd.Valid())
+            return false;
+    }
+    // One write: O_APPEND puts it at the end as a whole, whoever else appends.
+    return WriteFully(fd.Get(), bytes.data(), bytes.size());
 }
 
 TFileOwner TPosixFileSystem::OwnerOf(const std::wstring& path) const

@@ -23,6 +23,8 @@ public:
     // A new file of mode 0700 under a name nobody holds, renamed into place.
     bool WriteExecutable(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
     // The owner's user id: this process's effective one, root's, or another.
+    bool AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                      const std::wstring& previous) override;
     TFileOwner OwnerOf(const std::wstring& path) const override;
     bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override;
     // Nothing to do: no mark on a Linux file keeps a program from starting.

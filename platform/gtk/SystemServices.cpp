@@ -10,10 +10,12 @@
 
 #include "BuildIdentity.h"
 #include "common/TextUtf8.h"
+#include "common/uDiagnosticsLog.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
 #include "platform/gtk/IniProfile.h"
 #include "platform/gtk/PosixFileSystem.h"
+#include "platform/gtk/ProcessTitle.h"
 #include "platform/gtk/SodiumVerifier.h"
 #include "platform/gtk/SoupHttpClient.h"
 #include "platform/gtk/VersionRecord.h"
@@ -28,7 +30,7 @@ namespace {
 
 class TProcCommandLine final : public ICommandLine {
 public:
-    TProcCommandLine(int argc, char** argv)
+    TProcCommandLine(int argc, char** argv) : FTitle(argc, argv)
     {
         for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i)
             FArguments.push_back(FromUtf8(argv[i]));
@@ -47,6 +49,9 @@ public:
         }
     }
     std::vector<std::wstring> Arguments() const override { return FArguments; }
+    // /proc/self/exe follows the file by itself; the process's listing is
+    // the command line it was started with, until it is given the new name.
+    void ExecutableRenamed(const std::wstring& path) override { FTitle.Set(ToUtf8(path)); }
     // The build's file version, from the record it embeds (a Linux
     // executable carries no version resource).
     std::optional<TFileVersion> ExecutableVersion() const override
@@ -57,6 +62,7 @@ public:
 
 private:
     std::vector<std::wstring> FArguments;
+    TProcessTitle FTitle;
 };
 
 TTimeOfDay FromTimePoint(std::chrono::system_clock::time_point now, bool local)
@@ -91,6 +97,7 @@ public:
         ports.AutoRun = &FAutoRun;
         ports.CommandLine = &FCommandLine;
         ports.Clock = &FClock;
+        ports.Log = &FLog;
         ports.Http = &FHttp;
         ports.Signatures = &FSignatures;
     }
@@ -102,6 +109,7 @@ private:
     TXdgAutoRunStore FAutoRun;
     TProcCommandLine FCommandLine;
     TSystemClock FClock;
+    TDiagnosticsLog FLog{FFiles, FClock, static_cast<std::uint32_t>(::getpid())};
     TSoupHttpClient FHttp;
     TSodiumVerifier FSignatures{BuildIdentity::UpdatePublicKeyHex};
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/NewWindowRequest.h"
+#include "browser/PageLog.h"
 #include "platform/gtk/GtkApplication.h"
 #include "platform/gtk/GtkShell.h"
 #include "platform/gtk/GtkText.h"
@@ -93,12 +94,13 @@ bool IsScriptIdentifier(const std::wstring& name)
 
 } // namespace
 
-TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net,
-                               TGtkWindow& parent, const TRect& bounds, const TBrowserSettings& settings,
+TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net, TGtkWindow& parent,
+                               const TRect& bounds, const TBrowserSettings& settings,
                                const TRenderingSettings& rendering, WebKitWebView* related,
-                               std::shared_ptr<TNewWindowGate> newWindows, TPaintReports& paintReports)
+                               std::shared_ptr<TNewWindowGate> newWindows, TPaintReports& paintReports,
+                               IDiagnosticsLog& log)
     : FSession(session), FApplication(application), FNet(net), FParent(&parent), FParentLifetime(parent.Lifetime()),
-      FSettings(settings), FNewWindows(std::move(newWindows)), FPaintReports(paintReports)
+      FSettings(settings), FNewWindows(std::move(newWindows)), FPaintReports(paintReports), FLog(log)
 {
     FContent = TGObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
     InstallPageScripts(FContent.get(), settings);
@@ -516,6 +518,7 @@ gboolean TWebKitBrowser::LoadFailedThunk(WebKitWebView*, WebKitLoadEvent, gchar*
         return FALSE;
     }
     // Our own page in the engine's place, in the player's language.
+    NotePageFailure(self->FLog, uri, error ? error->message : "", TPageFailure::LoadFailed);
     self->ShowFailurePage(uri, TPageFailure::LoadFailed);
     return TRUE;
 }
@@ -531,7 +534,9 @@ void TWebKitBrowser::EngineDied(WebKitWebProcessTerminationReason reason)
     if (uri.empty()) {
         return;
     }
-    if (!FRestarts.RecordDeath(TRestartLimit::TClock::now())) {
+    const bool reload = FRestarts.RecordDeath(TRestartLimit::TClock::now());
+    NotePageEngineDeath(FLog, uri, reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "ran out of memory", reload);
+    if (!reload) {
         if (FSign) {
             FSign->Hide();
         }
@@ -591,8 +596,8 @@ gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, Gd
 
 // --- factory ----------------------------------------------------------------------------------------
 
-TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application, TEventNet net)
-    : FApplication(application), FNet(net),
+TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application, TEventNet net, IDiagnosticsLog& log)
+    : FApplication(application), FNet(net), FLog(log),
       FNewWindows(std::make_shared<TNewWindowGate>([](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); }))
 {
 }
@@ -661,10 +666,9 @@ std::unique_ptr<IBrowser> TWebKitBrowserFactory::NewBrowser(IWindow& parent, con
         throw std::invalid_argument("a browser needs a window of this backend");
     }
     TWebKitSession& session = Session(); // with the paint reports
-    auto browser = std::make_unique<TWebKitBrowser>(session, FApplication, FNet, *window, bounds, settings,
-                                                    Rendering(settings.View),
-                                                    FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr, FNewWindows,
-                                                    *FPaintReports);
+    auto browser = std::make_unique<TWebKitBrowser>(
+        session, FApplication, FNet, *window, bounds, settings, Rendering(settings.View),
+        FRelated ? WEBKIT_WEB_VIEW(FRelated) : nullptr, FNewWindows, *FPaintReports, FLog);
     if (!FRelated || FSpare) {
         Relate(browser->View());
         FSpare.reset();

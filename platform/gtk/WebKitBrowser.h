@@ -12,6 +12,7 @@
 #include "browser/RestartLimit.h"
 #include "browser/StatusPages.h"
 #include "common/EventNet.h"
+#include "platform/IDiagnosticsLog.h"
 #include "platform/gtk/GObjectOwner.h"
 #include "platform/gtk/Lifetime.h"
 #include "platform/gtk/LoadingSign.h"
@@ -26,7 +27,8 @@ class TWebKitBrowser final : public IBrowser {
 public:
     TWebKitBrowser(TWebKitSession& session, TGtkApplication& application, TEventNet net, TGtkWindow& parent,
                    const TRect& bounds, const TBrowserSettings& settings, const TRenderingSettings& rendering,
-                   WebKitWebView* related, std::shared_ptr<TNewWindowGate> newWindows, TPaintReports& paintReports);
+                   WebKitWebView* related, std::shared_ptr<TNewWindowGate> newWindows, TPaintReports& paintReports,
+                   IDiagnosticsLog& log);
     ~TWebKitBrowser() override;
 
     WebKitWebView* View() const { return FView; }
@@ -100,6 +102,7 @@ private:
     bool FDocumentShown = false;                 // a document other than the blank page is committed
     bool FAwaitingCommit = false;                // a load has started and its document is not committed yet
     TPaintReports& FPaintReports;
+    IDiagnosticsLog& FLog;                       // engine deaths and failure pages
     bool FPaintTaken = false;                    // this load's first-paint report came
     int FPaintRequests = 0;
     std::string FOwnPageUri;                     // our failure page is on its way for this address
@@ -112,7 +115,7 @@ private:
 
 class TWebKitBrowserFactory final : public IBrowserFactory {
 public:
-    TWebKitBrowserFactory(TGtkApplication& application, TEventNet net);
+    TWebKitBrowserFactory(TGtkApplication& application, TEventNet net, IDiagnosticsLog& log);
     ~TWebKitBrowserFactory() override;
     std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
                                          const TBrowserSettings& settings) override;
@@ -125,6 +128,7 @@ private:
 
     TGtkApplication& FApplication;
     TEventNet FNet;
+    IDiagnosticsLog& FLog;
     std::shared_ptr<TNewWindowGate> FNewWindows; // the new-window requests of all its browsers
     std::unique_ptr<TPaintReports> FPaintReports; // outlives the session, whose handler uses it
     std::unique_ptr<TWebKitSession> FSession;   // made with the first browser

@@ -43,6 +43,7 @@ public:
         FPorts.Browsers = &FBrowsers;
         FApplication.SetPreTranslator(&FBrowsers);
         FSystem->FillPorts(FPorts);
+        FBrowsers.SetLog(*FPorts.Log);
     }
     const TPorts& Ports() const override { return FPorts; }
 

@@ -9,6 +9,7 @@
 #include "BuildIdentity.h"
 
 #include "common/CommandLine.h"
+#include "common/uDiagnosticsLog.h"
 #include "platform/IClock.h"
 #include "platform/ICommandLine.h"
 #include "platform/win32/ModulePath.h"
@@ -100,6 +101,7 @@ public:
         ports.AutoRun = &FAutoRun;
         ports.CommandLine = &FCommandLine;
         ports.Clock = &FClock;
+        ports.Log = &FLog;
         ports.Http = &FHttp;
         ports.Signatures = &FSignatures;
     }
@@ -111,6 +113,7 @@ private:
     TWin32AutoRunStore FAutoRun;
     TWin32CommandLine FCommandLine;
     TWin32Clock FClock;
+    TDiagnosticsLog FLog{FFiles, FClock, ::GetCurrentProcessId()};
     TWinHttpClient FHttp;
     TWinTrustSignatures FSignatures{BuildIdentity::UpdatePublisher};
 };

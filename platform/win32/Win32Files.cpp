@@ -232,6 +232,39 @@ long long ReadBlock(HANDLE file, std::uint8_t* buffer, DWORD size)
     return done;
 }
 
+// The file at path opened for appending only: without FILE_WRITE_DATA every
+// write goes to the end of the file as a whole, whoever else appends. Read
+// access makes the file lockable; every sharing mode lets another process
+// append, and rename the file, meanwhile. Never a link or a folder.
+TFileHandle OpenForAppending(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
+{
+    TFileHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file || !::GetFileInformationByHandle(file.Get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return TFileHandle();
+    return file;
+}
+
+// Moves the full file open as file to previous, while path still names it.
+// The lock (on a byte far past any end, so that it never stops a write)
+// makes the check and the move one step for every process that opened this
+// file: the one that comes second finds the name taken by a new file.
+void MoveFullFile(HANDLE file, const BY_HANDLE_FILE_INFORMATION& opened, const std::wstring& path,
+                  const std::wstring& previous)
+{
+    OVERLAPPED at{};
+    at.OffsetHigh = 0x7fffffff;
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
+        return;
+    const std::optional<TFileIdentity> named = IdentityOf(path);
+    if (named && named->Volume == opened.dwVolumeSerialNumber && named->IndexHigh == opened.nFileIndexHigh &&
+        named->IndexLow == opened.nFileIndexLow)
+        ::MoveFileExW(path.c_str(), previous.c_str(), MOVEFILE_REPLACE_EXISTING);
+    ::UnlockFileEx(file, 0, 1, 0, &at);
+}
+
 TFileHandle OpenForReading(const std::wstring& path)
 {
     return TFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -265,6 +298,26 @@ bool TWin32FileSystem::HaveSameContent(const std::wstring& a, const std::wstring
         if (n1 == 0)
             return true;
     }
+}
+
+bool TWin32FileSystem::AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                                    const std::wstring& previous)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    TFileHandle file = OpenForAppending(path, info);
+    if (!file)
+        return false;
+    const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > 0 && size + bytes.size() > cap) {
+        MoveFullFile(file.Get(), info, path, previous);
+        file = OpenForAppending(path, info);
+        if (!file)
+            return false;
+    }
+    DWORD written = 0;
+    return bytes.size() <= 0x7fffffff &&
+           ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
 }
 
 std::wstring TWin32FileSystem::WriteNewFile(const std::wstring& folder, const std::wstring& stem,

@@ -32,6 +32,8 @@ public:
     bool IsSameFile(const std::wstring& a, const std::wstring& b) const override;
     void RemoveOrphanedTemporaries(const std::wstring& path) override;
     bool WriteAll(const std::wstring& path, const std::vector<std::uint8_t>& bytes) override;
+    bool AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                      const std::wstring& previous) override;
     // The owner in the file's security descriptor (FileOwnerOf).
     TFileOwner OwnerOf(const std::wstring& path) const override;
     bool HaveSameContent(const std::wstring& a, const std::wstring& b) const override;

@@ -58,6 +58,21 @@ TEST_F(TUpdateHandOver, NewExecutableTakesThePreviousName)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(Ports.Files->FileExists(dir + L"installed.exe"));
     EXPECT_TRUE(Ports.Files->HaveSameContent(dir + L"installed.exe", previous));
+    // The new program's log tells the hand-over.
+    const auto log = Ports.Files->ReadAll(dir + L"lander.log");
+    ASSERT_TRUE(log.has_value());
+    EXPECT_NE(std::string(log->begin(), log->end()).find("hand-over done: now " + ToUtf8(previous)), std::string::npos);
+#ifndef _WIN32
+    // The system lists the process under the name it has now, not as
+    // "vk.exe_update.exe updateversion".
+    const auto listed = Ports.Files->ReadAll(dir + L"listed");
+    const auto comm = Ports.Files->ReadAll(dir + L"comm");
+    ASSERT_TRUE(listed.has_value() && comm.has_value());
+    const std::string commandLine(listed->begin(), listed->end());
+    EXPECT_EQ(commandLine.substr(0, commandLine.find('\0')), ToUtf8(previous));
+    EXPECT_EQ(commandLine.find("updateversion"), std::string::npos);
+    EXPECT_EQ(std::string(comm->begin(), comm->end()), "vk.exe\n");
+#endif
     // Give the probes time to end before the folder goes.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }

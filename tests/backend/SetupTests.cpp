@@ -11,6 +11,7 @@
 #include "common/AsciiCase.h"
 #include "common/Paths.h"
 #include "common/TextUtf8.h"
+#include "common/uDiagnosticsLog.h"
 #include "common/uPublicConfig.h"
 #include "common/uPublicUnit.h"
 #include "platform/IAutoRunStore.h"
@@ -256,6 +257,12 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     box.CommandLine.Executable = exe;
     box.PutFile(GetSettingsFilePath(box.Ports), "[Operate]\r\nAutoRun=1\r\n");
     AddAutoRun(box.Ports, ProductTitle, ProductTitle);
+    // The diagnostics log of this run, and the previous file of earlier ones.
+    const std::wstring logDir = GetDataDir(box.Ports);
+    box.PutFile(logDir + PreviousDiagnosticsLogName, "earlier runs\n");
+    box.Ports.Log->Note("start: mode /uninst");
+    box.Ports.Log->WriteTo(logDir);
+    ASSERT_TRUE(box.Exists(logDir + DiagnosticsLogName));
 
     // Desktop shortcuts of other programs, and to a file of the program's name elsewhere.
     const std::wstring elsewhere = box.Path(L"Elsewhere/");
@@ -306,6 +313,8 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
     box.Dialogs.Shown.clear();
     box.Dialogs.Answers = {TMsgResult::Ok, TMsgResult::Ok};
     EXPECT_TRUE(RunUninstall(box.Ports));
+    // What the run notes afterwards is not written: the folder stays empty for the removal script.
+    box.Ports.Log->Note("after the uninstall");
     EXPECT_EQ(box.Dialogs.Shown.size(), 2u);
     EXPECT_FALSE(box.IsRunning(first));
     EXPECT_FALSE(box.IsRunning(second));
@@ -324,6 +333,8 @@ TEST(Uninstall, StopsRunningCopiesRemovesEverythingAndTheScriptDeletesTheCopy)
         {group + ProductTitle, false},
         {group + L"OtherGame" + PathDelim + L"readme.txt", true},
         {settings, false},
+        {logDir + DiagnosticsLogName, false},
+        {logDir + PreviousDiagnosticsLogName, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(box.Exists(c.Path), c.Stays) << ToUtf8(c.Path);

@@ -61,6 +61,11 @@ public:
     {
         return FReal.WriteExecutable(path, bytes);
     }
+    bool AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                      const std::wstring& previous) override
+    {
+        return FReal.AppendCapped(path, bytes, cap, previous);
+    }
     TFileOwner OwnerOf(const std::wstring& path) const override
     {
         const auto it = Owners.find(path);

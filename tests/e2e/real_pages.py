@@ -359,6 +359,17 @@ def case_engine(t):
     press_retry(t, view)
     t.beacon("game", since, 30, "the game page after 重试", lambda e: e.get("server") == "12")
 
+    # The diagnostics log tells the deaths and the failure page, with the
+    # game page's address but never its query (the account's session).
+    with open(os.path.join(t.home, "data", "Zenqo", "vk", "lander.log"), encoding="utf-8") as f:
+        deaths = [line for line in f if "  page engine " in line]
+    if not any(line.rstrip().endswith(", the page is loaded again") for line in deaths):
+        raise RoadError(f"no reload after an engine death in the log: {deaths}")
+    if not any("the third time within a minute: the failure page is shown" in line for line in deaths):
+        raise RoadError(f"no failure page after three engine deaths in the log: {deaths}")
+    if any("?" in line or "#" in line for line in deaths):
+        raise RoadError(f"an address query in the log: {deaths}")
+
 
 CASES = {"foreign": case_foreign, "gamepage": case_gamepage, "failure": case_failure, "engine": case_engine}
 SETUP = {

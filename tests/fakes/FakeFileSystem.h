@@ -127,6 +127,22 @@ public:
         Files[path] = bytes;
         return true;
     }
+    // The backends' rule: a file the bytes would take past cap becomes previous first.
+    bool AppendCapped(const std::wstring& path, std::string_view bytes, std::uint64_t cap,
+                      const std::wstring& previous) override
+    {
+        if (FullDisk || Locked.count(path) || !ParentExists(path))
+            return false;
+        auto it = Files.find(path);
+        if (it != Files.end() && !it->second.empty() && it->second.size() + bytes.size() > cap &&
+            !Locked.count(previous)) {
+            Files[previous] = std::move(it->second);
+            Files.erase(path);
+        }
+        auto& content = Files[path];
+        content.insert(content.end(), bytes.begin(), bytes.end());
+        return true;
+    }
     TFileOwner OwnerOf(const std::wstring& path) const override
     {
         if (!FileExists(path) && !DirectoryExists(path))

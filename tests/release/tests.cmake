@@ -46,6 +46,15 @@ if(NOT WIN32)
               --old-version ${ZV_RELEASE_TEST_OLD} --new-version ${ZV_RELEASE_TEST_NEW}
               --shots ${CMAKE_BINARY_DIR}/e2e-shots/release)
     set_tests_properties(e2e.release PROPERTIES LABELS e2e TIMEOUT 300)
+    # The settings as the README writes them, right after the version and
+    # without "--": they reach the tool's own check (which refuses this one)
+    # instead of stopping the argument parser.
+    add_test(NAME release.settings_as_written
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/release/make-release 1.2.0.1
+              -DZV_DOWNLOAD_HOST=download.example.com -DZV_VERSION=9.9.9.9)
+    set_tests_properties(release.settings_as_written PROPERTIES
+      PASS_REGULAR_EXPRESSION "refused: not a build setting for a release: -DZV_VERSION=9.9.9.9"
+      FAIL_REGULAR_EXPRESSION "unrecognized arguments")
   endif()
 endif()
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/Paths.h"
+#include "common/TextUtf8.h"
 #include "common/uPublicConfig.h"
+#include "fakes/FakeDiagnosticsLog.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeProfile.h"
 #include "fakes/FakeUpdatePorts.h"
@@ -273,6 +275,70 @@ struct TUpdateFixture : ::testing::Test {
         return lines;
     }
 };
+
+// ---- the diagnostics log ----------------------------------------------------
+
+TEST_F(TUpdateFixture, TheLogTellsTheCheckAndTheDecisionWithoutQueriesOrAccounts)
+{
+    TFakeDiagnosticsLog log;
+    Ports.Log = &log;
+    // Addresses with an account, a query and a fragment: none of it is ever noted.
+    Settings.VersionUrl = L"http://bob:hunter2@dl.test/app.ini?account=bob&password=hunter2#sid=77";
+    Settings.ExecutableUrl = L"http://dl.test/new.exe?session=hunter2";
+    struct TCase {
+        const char* What;
+        bool DocumentAnswers;
+        std::string Program; // the downloaded bytes
+        std::optional<TFileVersion> Embedded;
+        std::vector<std::string> Expected; // each note starts with its line
+    } cases[] = {
+        {"accepted",
+         true,
+         Signatures.GoodBytes,
+         TFileVersion{0x00010002, 1},
+         {"version check http://dl.test/app.ini: HTTP 200", "version check: running 1.2.0.0, offered 1.2.0.1",
+          "download http://dl.test/new.exe: complete, HTTP 200, 14 bytes in ",
+          "update accepted: signed, version 1.2.0.1",
+          "hand-over: started " + ToUtf8(Exe) + "_update.exe updateversion, this program ends"}},
+        {"not signed",
+         true,
+         "tampered",
+         TFileVersion{0x00010002, 1},
+         {"version check http://dl.test/app.ini: HTTP 200", "version check: running 1.2.0.0, offered 1.2.0.1",
+          "download http://dl.test/new.exe: complete, HTTP 200, 8 bytes in ",
+          "update refused: the update program is not signed by a publisher this build accepts"}},
+        {"another version",
+         true,
+         Signatures.GoodBytes,
+         TFileVersion{0x00010002, 2},
+         {"version check http://dl.test/app.ini: HTTP 200", "version check: running 1.2.0.0, offered 1.2.0.1",
+          "download http://dl.test/new.exe: complete, HTTP 200, 14 bytes in ",
+          "update refused: the update program carries version 1.2.0.2, not 1.2.0.1"}},
+        {"no answer",
+         false,
+         "",
+         std::nullopt,
+         {"version check http://dl.test/app.ini: no answer (connection refused), no update check this time"}},
+    };
+    for (const auto& c : cases) {
+        log.Notes.clear();
+        Files.Files.clear();
+        Http.Answers.clear();
+        if (c.DocumentAnswers)
+            Http.Answers[Settings.VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+        else
+            Http.Answers[Settings.VersionUrl] = THttpResult{false, 0, {}, L"connection refused"};
+        Http.Answers[Settings.ExecutableUrl] = Answer(c.Program);
+        Signatures.Embedded = c.Embedded;
+        CheckForUpdate(Ports, Hooks, Settings);
+        ASSERT_EQ(log.Notes.size(), c.Expected.size()) << c.What << ::testing::PrintToString(log.Notes);
+        for (std::size_t i = 0; i < c.Expected.size(); ++i)
+            EXPECT_TRUE(log.Notes[i].starts_with(c.Expected[i])) << c.What << ": " << log.Notes[i];
+        for (const auto& note : log.Notes)
+            for (const char* secret : {"hunter2", "bob", "sid", "?", "#"})
+                EXPECT_EQ(note.find(secret), std::string::npos) << c.What << ": " << note;
+    }
+}
 
 // ---- tests ----------------------------------------------------------------
 

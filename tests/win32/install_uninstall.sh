@@ -3,6 +3,8 @@
 # from a downloads folder (and closed like a user does), it leaves exactly the
 # installed copy and its shortcuts; "/uninst" through the installed copy, with
 # its question answered OK, then removes all of them again.
+# The starts run with the start-up trace on: it and the starts are in the
+# diagnostics log.
 #   install_uninstall.sh <ZenqoVarkon.exe> <work folder>
 set -uo pipefail
 exe=$1 work=$2
@@ -10,6 +12,7 @@ rm -rf "$work"; mkdir -p "$work"
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export ZV_STARTUP_TRACE=1
 mkdir -p "$HOME/Desktop" "$HOME/Downloads"
 cp "$exe" "$HOME/Downloads/ZenqoVarkon-setup.exe"
 timeout 120 wineboot -i >/dev/null 2>&1; timeout 60 wineserver -w
@@ -59,6 +62,7 @@ cat >"$work/expected" <<LIST
 home/Desktop/ZenqoVarkon.lnk
 prefix/drive_c/ProgramData/Zenqo
 prefix/drive_c/ProgramData/Zenqo/vk
+prefix/drive_c/ProgramData/Zenqo/vk/lander.log
 prefix/drive_c/ProgramData/Zenqo/vk/uninst.lnk
 prefix/drive_c/ProgramData/Zenqo/vk/vk.exe
 $sm/Programs/Zenqo游戏中心
@@ -76,6 +80,15 @@ while IFS= read -r f; do
   case $f in *.lnk) grep -a -q 'ProgramData\\Zenqo\\vk\\vk.exe' "$work/$f" || fail "$f does not point at the installed copy";; esac
 done <"$work/expected"
 [ -s "$work/installed.reg" ] && { fail "registry values naming the program after two closed starts:"; cat "$work/installed.reg"; }
+# The diagnostics log tells both starts, their trace (which Windows has no
+# standard error for) and the install step.
+log=$WINEPREFIX/drive_c/ProgramData/Zenqo/vk/lander.log
+[ "$(grep -c -E 'Z  [0-9]+  start: version [0-9.]+, mode normal, program ' "$log")" = 2 ] ||
+  fail "the log does not tell the two starts"
+for step in "toolkit and ports ready" "start-up sequence" "background window created" "login page requested" "install step done"; do
+  grep -q -E "Z  [0-9]+  \[startup\] +[0-9]+\.[0-9]{3} s  $step" "$log" || fail "the start-up trace's \"$step\" is not in the log"
+done
+grep -q -E "  install step done$" "$log" || fail "the log does not tell the install step"
 
 # A folder link planted in the data folder (Wine shows a Unix link to a
 # folder as a reparse point, and can neither follow it away nor remove it):

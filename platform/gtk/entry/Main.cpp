@@ -7,6 +7,6 @@ int main(int argc, char** argv)
 {
     TraceStartupStep("entry");
     auto platform = CreatePlatform(argc, argv);
-    TraceStartupStep("toolkit and ports ready");
+    TraceStartupStep(*platform->Ports().Log, "toolkit and ports ready");
     return RunProgram(*platform);
 }

@@ -24,6 +24,8 @@ public:
                                          const TBrowserSettings& settings) override;
     // The same inside a plain window.
     std::unique_ptr<IBrowser> NewBrowserIn(HWND parent, const TRect& bounds, const TBrowserSettings& settings);
+    // The log the browsers note failure pages in.
+    void SetLog(IDiagnosticsLog& log) { FEngine->SetLog(log); }
 
     // For the message loop: true when one of the browsers took the message as
     // input over its page (BrowserInputRouter.h).

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "browser/IBrowser.h"
+#include "platform/IDiagnosticsLog.h"
 #include "platform/win32/browser/BrowserInputRouter.h"
 
 class IBrowserEngine {
@@ -21,4 +22,6 @@ public:
     // when the system lacks the engine or the browser cannot be made.
     virtual std::unique_ptr<IBrowser> NewBrowser(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
                                                  const std::shared_ptr<TBrowserInputRouter>& router) = 0;
+    // The log its browsers note failure pages in.
+    virtual void SetLog(IDiagnosticsLog& log) { (void)log; }
 };

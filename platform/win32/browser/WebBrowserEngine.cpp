@@ -39,6 +39,7 @@ std::unique_ptr<IBrowser> TWebBrowserEngine::NewBrowser(HWND parent, const TRect
     if (!FPopupBlocking)
         FPopupBlocking = TurnOnPopupBlocking();
     auto browser = std::make_unique<TWebBrowserHost>(parent, bounds, settings, router, FNewWindows);
+    browser->SetLog(*FLog);
     if (!browser->Embed(FControl))
         return nullptr;
     return browser;

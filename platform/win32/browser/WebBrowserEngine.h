@@ -31,6 +31,7 @@ public:
 
     std::unique_ptr<IBrowser> NewBrowser(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
                                          const std::shared_ptr<TBrowserInputRouter>& router) override;
+    void SetLog(IDiagnosticsLog& log) override { FLog = &log; }
 
 private:
     bool PageEngineAvailable();
@@ -43,6 +44,7 @@ private:
     TBrowserEmulationValue FEmulation;
     std::optional<bool> FPageEngineFound; // empty until looked for
     std::shared_ptr<TNewWindowGate> FNewWindows;
+    IDiagnosticsLog* FLog = &SilentDiagnosticsLog();
     TLibraryHandle FPopupBlocking; // keeps the control's pop-up blocking on while browsers may live
 };
 

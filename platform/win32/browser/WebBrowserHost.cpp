@@ -2,7 +2,9 @@
 #include "platform/win32/browser/WebBrowserHost.h"
 
 #include "platform/win32/Dpi.h"
+#include "browser/PageLog.h"
 #include "browser/StatusPages.h"
+#include "common/TextUtf8.h"
 #include "platform/win32/ComValues.h"
 #include "browser/WebAddress.h"
 #include "platform/win32/browser/BrowserHostWindow.h"
@@ -142,6 +144,7 @@ bool TWebBrowserHost::MainFrameFailed(const std::wstring& url)
     ShowBrowserHostSign(FHost.Get(), L"");
     if (HWND control = ControlWindow())
         ShowWindow(control, SW_HIDE);
+    NotePageFailure(*FLog, ToUtf8(url), "", TPageFailure::LoadFailed);
     FFace->Show(focused);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "browser/IBrowser.h"
+#include "platform/IDiagnosticsLog.h"
 
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/Handles.h"
@@ -24,6 +25,8 @@ public:
     TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowserSettings& settings,
                     std::shared_ptr<TBrowserInputRouter> router, std::shared_ptr<TNewWindowGate> newWindows);
     ~TWebBrowserHost() override;
+    // The log the failure pages are noted in.
+    void SetLog(IDiagnosticsLog& log) { FLog = &log; }
     TWebBrowserHost(const TWebBrowserHost&) = delete;
     TWebBrowserHost& operator=(const TWebBrowserHost&) = delete;
 
@@ -76,6 +79,7 @@ private:
     std::shared_ptr<TBrowserInputRouter> FRouter;
     bool FRouted = false;
     std::shared_ptr<TNewWindowGate> FNewWindows;
+    IDiagnosticsLog* FLog = &SilentDiagnosticsLog(); // where failure pages are noted
     TBrowserEvents FEvents;
     TPagePointerHandler FPointerHandler;
     TComPtr<TBrowserSite> FSite;

@@ -3,7 +3,9 @@
 //   probe updateversion    runs the hand-over of a newly started executable,
 //                          then copies its own file to "installed.exe" beside
 //                          it, from the name it is told it has (as the install
-//                          step does)
+//                          step does), what the system lists it as (Linux:
+//                          /proc/self/cmdline and comm, to "listed" and
+//                          "comm"), and its diagnostics log to that folder
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -27,5 +29,10 @@ int main(int argc, char** argv)
     }
     CompleteUpdateHandOver(ports);
     const std::wstring self = ports.CommandLine->ExecutablePath();
-    return ports.Files->CopyFileTo(self, ExtractFilePath(self) + L"installed.exe", false) ? 0 : 1;
+    const std::wstring dir = ExtractFilePath(self);
+    for (const wchar_t* name : {L"cmdline", L"comm"})
+        if (const auto listed = ports.Files->ReadAll(std::wstring(L"/proc/self/") + name))
+            ports.Files->WriteAll(dir + (name == std::wstring(L"cmdline") ? L"listed" : name), *listed);
+    ports.Log->WriteTo(dir);
+    return ports.Files->CopyFileTo(self, dir + L"installed.exe", false) ? 0 : 1;
 }
