@@ -3,7 +3,9 @@
 // use the real parser.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ public:
     std::unique_ptr<IXmlDocument> ParseDocument(const std::wstring& text) override
     {
         Given.push_back(text);
+        return nullptr;
+    }
+    std::vector<std::vector<std::uint8_t>> GivenBytes;
+    std::unique_ptr<IXmlDocument> ParseBytes(std::span<const std::uint8_t> bytes) override
+    {
+        GivenBytes.emplace_back(bytes.begin(), bytes.end());
         return nullptr;
     }
 };
