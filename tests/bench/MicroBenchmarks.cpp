@@ -34,7 +34,6 @@ public:
     bool Busy() const override { return false; }
     std::wstring LocationName() const override { return {}; }
     std::wstring LocationURL() const override { return {}; }
-    std::shared_ptr<IHtmlDocument> Document() const override { return nullptr; }
     void SetBounds(const TRect&) override {}
     TNativeHandle Handle() const override { return 0x2001; }
     bool IsDescendant(TNativeHandle window) const override { return window == PageWindow; }
