@@ -64,6 +64,17 @@ protected:
         return arrived();
     }
 
+    // Pumps until the browser has raised its decision (an engine may first
+    // start the page's process); true when it did.
+    bool Decides(std::chrono::milliseconds within)
+    {
+        using namespace std::chrono_literals;
+        for (auto waited = 0ms; Decided.empty() && waited < within; waited += 50ms) {
+            Driver.PumpFor(50ms);
+        }
+        return !Decided.empty();
+    }
+
     // A navigation that goes ahead is given long (the machine may be busy);
     // one that must not is watched for a while.
     static constexpr std::chrono::milliseconds GoesAhead{30000};
@@ -87,6 +98,7 @@ TYPED_TEST_P(NavigationContract, ACancelledNavigationNeverArrives)
         EXPECT_TRUE(navigation->Cancel());
     };
     browser->Navigate(target);
+    ASSERT_TRUE(this->Decides(this->GoesAhead));
     EXPECT_FALSE(this->Arrives(target, this->StaysAway));
     EXPECT_EQ(this->Decided, std::vector<std::wstring>{target});
     ASSERT_NE(seen, nullptr);
@@ -118,6 +130,7 @@ TYPED_TEST_P(NavigationContract, ALateAnswerIsTakenAsTheDecisionSays)
         const std::wstring target = this->Driver.Target();
         this->Decide = [&](const TNavigation& navigation) { kept = navigation; };
         browser->Navigate(target);
+        ASSERT_TRUE(this->Decides(this->GoesAhead));
         this->Driver.PumpFor(500ms);
         ASSERT_NE(kept, nullptr) << "the navigation was decided";
         if (TypeParam::Waits) {

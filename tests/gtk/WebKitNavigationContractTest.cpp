@@ -1,6 +1,11 @@
 // The navigation decision's contract kept by the WebKitGTK browser: it holds
 // the engine's policy decision until the window answers.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "GtkTestSupport.h"
+#include "common/TextUtf8.h"
 #include "contract/NavigationContract.h"
 #include "platform/IWindow.h"
 
@@ -12,7 +17,7 @@ class TWebKitNavigationDriver {
 public:
     static constexpr bool Waits = true;
 
-    bool Available() const { return GtkTestPorts() != nullptr; }
+    bool Available() const { return GtkTestPorts() != nullptr && FServer.Port() != 0; }
     std::unique_ptr<IBrowser> NewBrowser()
     {
         if (!FWindow) {
@@ -25,11 +30,23 @@ public:
         return GtkTestPorts()->Browsers->NewBrowser(*FWindow, TRect::FromSize(10, 10, 400, 300),
                                                     BrowserSettings::Announcement);
     }
-    // Nothing listens on the discard port: a navigation that goes ahead fails at once.
-    std::wstring Target() const { return L"http://127.0.0.1:9/zv-contract.html"; }
+    // A page of the local server.
+    std::wstring Target() const
+    {
+        return FromUtf8("http://127.0.0.1:" + std::to_string(FServer.Port()) + "/contract.html");
+    }
     void PumpFor(std::chrono::milliseconds time) { ::PumpFor(time); }
 
 private:
+    static std::string PageFolder()
+    {
+        const auto folder = std::filesystem::path(ZV_BINARY_DIR) / "gtk-contract-pages";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "contract.html") << "<!doctype html><title>contract</title>page";
+        return folder.string();
+    }
+
+    TLocalHttpServer FServer{PageFolder()};
     TQuietWindow FEvents;
     std::unique_ptr<IWindow> FWindow;
 };
