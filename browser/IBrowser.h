@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NavigationDecision.h"
 #include "browser/RenderingChoice.h"
 #include "platform/Geometry.h"
 #include "platform/IWindow.h"
@@ -49,29 +50,14 @@ inline const TBrowserSettings GameFrame{false,           L"N", uiEnablesFormsAut
 inline const TBrowserSettings Announcement{true, L"N", Login.UserInterfaceOptions, true, TViewKind::Page, false};
 } // namespace BrowserSettings
 
-// One element of the current document, as far as the account capture reads it.
-struct THtmlInputElement {
-    std::wstring Type;
-    std::wstring Name;
-    std::wstring Value;
-};
-
-// The currently loaded top-level document (a snapshot of what the capture needs).
-class IHtmlDocument {
-public:
-    virtual ~IHtmlDocument() = default;
-    // Number of elements in document order (the `all` collection).
-    virtual int ElementCount() const = 0;
-    // The element at index as an HTML input element, or nothing when it is not
-    // one. Throws std::runtime_error when the element cannot be read.
-    virtual std::optional<THtmlInputElement> InputElement(int index) const = 0;
-    // False when the page did not answer in time to be read (its script kept
-    // it busy): whatever account it shows is not known.
-    virtual bool Answered() const { return true; }
-};
+// The decision of one navigation; the handler answers it now or keeps it
+// to answer later (see NavigationDecision.h).
+using TNavigation = std::shared_ptr<TNavigationDecision>;
 
 struct TBrowserEvents {
-    std::function<void(const std::wstring& url, bool& cancel)> BeforeNavigate2;
+    // Each navigation of the page or of its frames, and each request of the
+    // page's for a new window, before it happens.
+    std::function<void(const TNavigation& navigation)> BeforeNavigate2;
     std::function<void(const std::wstring& url)> NavigateComplete2;
     std::function<void(const std::wstring& url, int statusCode)> NavigateError;
     std::function<void(const std::wstring& url)> DocumentComplete;
@@ -116,8 +102,6 @@ public:
     virtual bool Busy() const = 0;
     virtual std::wstring LocationName() const = 0;
     virtual std::wstring LocationURL() const = 0;
-    // The current top-level document, or nothing.
-    virtual std::shared_ptr<IHtmlDocument> Document() const = 0;
 
     // Client rectangle in the parent window.
     virtual void SetBounds(const TRect& bounds) = 0;

@@ -7,15 +7,29 @@ TNewWindowGate::TNewWindowGate(std::function<void(const std::wstring&)> openOuts
     : FOpenOutside(std::move(openOutside)), FNow(std::move(now))
 {}
 
-TNewWindowOutcome TNewWindowGate::Decide(const TBrowserEvents& events, const TNewWindowRequest& request)
+TNewWindowOutcome TNewWindowGate::Decide(const TBrowserEvents& events, const TNewWindowRequest& request,
+                                         TNavigationDecision::TReadInputs readInputs)
 {
-    bool cancel = false;
+    auto outcome = std::make_shared<std::optional<TNewWindowOutcome>>();
+    auto navigation = std::make_shared<TNavigationDecision>(
+        request.Url, TNavigationTarget::NewWindow, std::move(readInputs),
+        [this, alive = std::weak_ptr<int>(FAlive), request, outcome](TNavigationAnswer answer) {
+            if (!alive.expired())
+                *outcome = Follow(answer, request);
+        });
     if (events.BeforeNavigate2) {
         // A copy: the handler may replace the browser's handlers while it runs.
         const auto decide = events.BeforeNavigate2;
-        decide(request.Url, cancel);
+        decide(navigation);
     }
-    if (cancel)
+    // Unless the window kept it, it goes ahead now.
+    navigation.reset();
+    return outcome->value_or(TNewWindowOutcome::Waiting);
+}
+
+TNewWindowOutcome TNewWindowGate::Follow(TNavigationAnswer answer, const TNewWindowRequest& request)
+{
+    if (answer == TNavigationAnswer::Cancel)
         return TNewWindowOutcome::TakenByWindow;
     if (!IsWebAddress(request.Url))
         return TNewWindowOutcome::Dropped;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "browser/IBrowser.h"
@@ -23,6 +24,7 @@ enum class TNewWindowOutcome {
     Dropped,        // not a web address: empty, about:blank, file:, javascript:, other programs' schemes
     NotUserStarted, // a web address no click or key of the user's asked for
     OverLimit,      // the user's browser has had its share of addresses this minute
+    Waiting,        // the window keeps the decision to answer later; the rest follows its answer
 };
 
 // Decides the new-window requests of every browser of the process, so that
@@ -40,15 +42,20 @@ public:
                             std::function<TClock::time_point()> now = TClock::now);
 
     // The request goes through the same decision as every navigation
-    // (BeforeNavigate2), whoever started it: when that cancels it, the window
-    // has dealt with it. Otherwise only a web address that the user asked for
-    // leaves, within the limit; anything else goes nowhere.
-    TNewWindowOutcome Decide(const TBrowserEvents& events, const TNewWindowRequest& request);
+    // (BeforeNavigate2, a decision for a new window with the page's inputs
+    // as readInputs gives them), whoever started it: when that cancels it,
+    // the window has dealt with it. Otherwise only a web address that the
+    // user asked for leaves, within the limit; anything else goes nowhere. A
+    // decision answered later is followed then, while this gate lives.
+    TNewWindowOutcome Decide(const TBrowserEvents& events, const TNewWindowRequest& request,
+                             TNavigationDecision::TReadInputs readInputs = nullptr);
 
 private:
+    TNewWindowOutcome Follow(TNavigationAnswer answer, const TNewWindowRequest& request);
     bool TakeOpening();
 
     std::function<void(const std::wstring&)> FOpenOutside;
     std::function<TClock::time_point()> FNow;
     std::deque<TClock::time_point> FOpened; // within the last Window
+    std::shared_ptr<int> FAlive = std::make_shared<int>(); // a late answer finds the gate through it
 };

@@ -38,9 +38,7 @@ TFormLogin::TFormLogin(const TUiContext& context, IWindow* owner)
     : TForm(context, LoginWindowParams(context.Ports, owner))
 {
     browser = Ports().Browsers->NewBrowser(*FWindow, BrowserRect, BrowserSettings::Login);
-    browser->Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
-        browserBeforeNavigate2(url, cancel);
-    };
+    browser->Events().BeforeNavigate2 = [this](const TNavigation& navigation) { browserBeforeNavigate2(*navigation); };
     browser->Events().DocumentComplete = [this](const std::wstring&) {
         TraceStartupStep(*Ports().Log, "login page loaded");
         LoginPageUp();
@@ -98,41 +96,33 @@ void TFormLogin::FormCreate()
     SetGameFloatingPoint();
 }
 
-void TFormLogin::CaptureAccount()
+void TFormLogin::CaptureAccount(const TPageInputs& page)
 {
-    try {
-        const std::shared_ptr<IHtmlDocument> document = browser->Document();
-        if (!document)
-            return;
-        if (!document->Answered()) {
-            // A page too busy to be read may show another account than the
-            // one read from it before: none is better than that one.
-            GUserName.clear();
-            return;
-        }
-        const int count = document->ElementCount();
-        for (int i = 0; i < count; ++i) {
-            const std::optional<THtmlInputElement> input = document->InputElement(i);
-            if (!input || input->Value.empty() || AsciiUpperCase(input->Type) != L"TEXT")
-                continue;
-            if (input->Name == L"username")
-                GUserName = input->Value;
-            if (input->Name == L"loginexeaccount")
-                GUserName = input->Value;
-        }
-    } catch (...) {
-        // A document that cannot be read ends the walk; the account stays as it was.
+    if (!page.Answered) {
+        // A page too busy to be read may show another account than the
+        // one read from it before: none is better than that one.
+        GUserName.clear();
+        return;
+    }
+    for (const THtmlInputElement& input : page.Inputs) {
+        if (input.Value.empty() || AsciiUpperCase(input.Type) != L"TEXT")
+            continue;
+        if (input.Name == L"username")
+            GUserName = input.Value;
+        if (input.Name == L"loginexeaccount")
+            GUserName = input.Value;
     }
 }
 
-void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool& cancel)
+void TFormLogin::browserBeforeNavigate2(TNavigationDecision& navigation)
 {
-    CaptureAccount();
+    CaptureAccount(navigation.Inputs());
     // Only the enter-game host and path of the address itself: a marker in
     // another address's query, fragment or path is not a server choice.
+    const std::wstring url = navigation.Url();
     if (IsEnterGameAddress(url)) {
         GGameUrl = url;
-        cancel = true;
+        navigation.Cancel();
         EnterGame(url);
     }
 }

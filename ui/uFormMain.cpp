@@ -172,8 +172,8 @@ void TFormMain::AddNewFrame()
 {
     FNewFrame = std::make_unique<TFrameWeb>(*Ports().Browsers, *FWindow, Panel1Rect(), *lblwebtitle,
                                             *lblBackservicelist);
-    FNewFrame->Browser().Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
-        FrameBeforeNavigate2(url, cancel);
+    FNewFrame->Browser().Events().BeforeNavigate2 = [this](const TNavigation& navigation) {
+        FrameBeforeNavigate2(*navigation);
     };
     FBridge.SetBrowser(&FNewFrame->Browser());
     FNewFrame->Browser().Navigate(GGameUrl);
@@ -412,14 +412,15 @@ void TFormMain::lblBackservicelistMouseLeave()
     lblBackservicelist->SetUnderline(false);
 }
 
-void TFormMain::FrameBeforeNavigate2(const std::wstring& url, bool& cancel)
+void TFormMain::FrameBeforeNavigate2(TNavigationDecision& navigation)
 {
+    const std::wstring& url = navigation.Url();
     if (url.compare(0, ReloadPrefix.size(), ReloadPrefix) != 0)
         return;
     // Never to the client address itself. The game is reloaded only with a
     // web address of the platform: a script, a local file or a foreign site
     // asked for by any frame of the page is dropped.
-    cancel = true;
+    navigation.Cancel();
     const std::wstring target = url.substr(ReloadPrefix.size());
     if (!IsPlatformAddress(target))
         return;

@@ -57,7 +57,7 @@ public:
     void lblBackservicelistClick();
     void lblBackservicelistMouseEnter();
     void lblBackservicelistMouseLeave();
-    void FrameBeforeNavigate2(const std::wstring& url, bool& cancel);
+    void FrameBeforeNavigate2(TNavigationDecision& navigation);
     void WMReloadGame();
     void FormClose();
     void FormDestroy();

@@ -22,12 +22,12 @@ constexpr const char* ReadInputsScript = R"JS(
 })();
 )JS";
 
-using TDone = std::function<void(std::shared_ptr<IHtmlDocument>)>;
+using TDone = std::function<void(std::optional<TPageInputs>)>;
 
-std::shared_ptr<IHtmlDocument> ToSnapshot(JSCValue* value)
+std::optional<TPageInputs> ToSnapshot(JSCValue* value)
 {
     if (!value || !jsc_value_is_array(value))
-        return nullptr;
+        return std::nullopt;
     TGObjectPtr<JSCValue> lengthValue(jsc_value_object_get_property(value, "length"));
     const int length = jsc_value_to_int32(lengthValue.get());
     auto text = [value](int index) {
@@ -35,9 +35,10 @@ std::shared_ptr<IHtmlDocument> ToSnapshot(JSCValue* value)
         TGCharPtr utf8(jsc_value_to_string(item.get()));
         return FromGtkText(utf8.get());
     };
-    std::vector<THtmlInputElement> inputs;
-    for (int i = 0; i + 2 < length; i += 3) inputs.push_back({text(i), text(i + 1), text(i + 2)});
-    return std::make_shared<TInputSnapshot>(std::move(inputs));
+    TPageInputs page;
+    for (int i = 0; i + 2 < length; i += 3)
+        page.Inputs.push_back({text(i), text(i + 1), text(i + 2)});
+    return page;
 }
 
 void ReadFinished(GObject* source, GAsyncResult* result, gpointer data)
@@ -50,20 +51,6 @@ void ReadFinished(GObject* source, GAsyncResult* result, gpointer data)
 }
 
 } // namespace
-
-std::shared_ptr<TInputSnapshot> TInputSnapshot::Unanswered()
-{
-    auto snapshot = std::make_shared<TInputSnapshot>();
-    snapshot->FAnswered = false;
-    return snapshot;
-}
-
-std::optional<THtmlInputElement> TInputSnapshot::InputElement(int index) const
-{
-    if (index < 0 || index >= ElementCount())
-        return std::nullopt;
-    return FInputs[static_cast<std::size_t>(index)];
-}
 
 void ReadPageInputs(WebKitWebView* view, TDone done)
 {

@@ -8,26 +8,10 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <memory>
-#include <vector>
+#include <optional>
 
-#include "browser/IBrowser.h"
+#include "browser/NavigationDecision.h"
 
-// The inputs of one document, in document order.
-class TInputSnapshot final : public IHtmlDocument {
-public:
-    explicit TInputSnapshot(std::vector<THtmlInputElement> inputs = {}) : FInputs(std::move(inputs)) {}
-    // The page did not answer the read in time: no inputs, and not an empty page either.
-    static std::shared_ptr<TInputSnapshot> Unanswered();
-    int ElementCount() const override { return static_cast<int>(FInputs.size()); }
-    std::optional<THtmlInputElement> InputElement(int index) const override;
-    bool Answered() const override { return FAnswered; }
-
-private:
-    std::vector<THtmlInputElement> FInputs;
-    bool FAnswered = true;
-};
-
-// done gets the inputs, or nullptr when the document could not be read (no
+// done gets the inputs, or nothing when the document could not be read (no
 // page, the engine process gone). It runs later, from the main loop.
-void ReadPageInputs(WebKitWebView* view, std::function<void(std::shared_ptr<IHtmlDocument>)> done);
+void ReadPageInputs(WebKitWebView* view, std::function<void(std::optional<TPageInputs>)> done);

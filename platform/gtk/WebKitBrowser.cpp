@@ -359,21 +359,33 @@ struct TWebKitBrowser::TPendingNavigation {
     bool Decided = false;
 };
 
-bool TWebKitBrowser::BeforeNavigate(const std::string& uri)
+void TWebKitBrowser::BeforeNavigate(const TPendingNavigation& pending, TPageInputs inputs)
 {
-    bool cancel = false;
+    // The engine waits for the answer, however late: the policy decision is
+    // held by the answer's taker alone, and goes with it.
+    auto navigation = std::make_shared<TNavigationDecision>(
+        FromGtkText(pending.Uri.c_str()), TNavigationTarget::NotSaid, [inputs = std::move(inputs)] { return inputs; },
+        [decision = pending.Decision](TNavigationAnswer answer) {
+            if (answer == TNavigationAnswer::Cancel) {
+                webkit_policy_decision_ignore(decision.get());
+            } else {
+                webkit_policy_decision_use(decision.get());
+            }
+        });
     if (auto handler = FEvents.BeforeNavigate2) {
-        FNet.Run([&] { handler(FromGtkText(uri.c_str()), cancel); });
+        FNet.Run([&] { handler(navigation); });
     }
-    return cancel;
 }
 
-void TWebKitBrowser::OpenNewWindow(const std::string& uri, bool userStarted)
+void TWebKitBrowser::OpenNewWindow(const TPendingNavigation& pending, TPageInputs inputs)
 {
-    FNet.Run([&] { FNewWindows->Decide(FEvents, {FromGtkText(uri.c_str()), userStarted}); });
+    FNet.Run([&] {
+        FNewWindows->Decide(FEvents, {FromGtkText(pending.Uri.c_str()), pending.UserStarted},
+                            [inputs = std::move(inputs)] { return inputs; });
+    });
 }
 
-void TWebKitBrowser::Decide(TPendingNavigation& pending)
+void TWebKitBrowser::Decide(TPendingNavigation& pending, TPageInputs inputs)
 {
     if (pending.Decided) {
         return;
@@ -384,11 +396,9 @@ void TWebKitBrowser::Decide(TPendingNavigation& pending)
         if (pending.Decision) {
             webkit_policy_decision_ignore(pending.Decision.get());
         }
-        OpenNewWindow(pending.Uri, pending.UserStarted);
-    } else if (BeforeNavigate(pending.Uri)) {
-        webkit_policy_decision_ignore(pending.Decision.get());
+        OpenNewWindow(pending, std::move(inputs));
     } else {
-        webkit_policy_decision_use(pending.Decision.get());
+        BeforeNavigate(pending, std::move(inputs));
     }
 }
 
@@ -398,18 +408,16 @@ void TWebKitBrowser::DecideWithInputs(std::shared_ptr<TPendingNavigation> pendin
         // Nothing on screen that could hold an account (the view's address
         // names the page on its way from the moment its load starts, so it
         // does not tell).
-        FDocument = std::make_shared<TInputSnapshot>();
-        Decide(*pending);
+        Decide(*pending, {});
         return;
     }
     // The inputs as they are in the document now, whatever set them.
     const TLifetime::TWatch lifetime = FLifetime.Watch();
-    ReadPageInputs(FView, [this, lifetime, pending](std::shared_ptr<IHtmlDocument> inputs) {
+    ReadPageInputs(FView, [this, lifetime, pending](std::optional<TPageInputs> inputs) {
         if (!lifetime.Alive() || pending->Decided) {
             return;
         }
-        FDocument = inputs ? std::move(inputs) : std::make_shared<TInputSnapshot>();
-        Decide(*pending);
+        Decide(*pending, inputs ? std::move(*inputs) : TPageInputs{});
     });
     RunAfter(InputReadTimeoutMs, [this, lifetime, pending] {
         if (!lifetime.Alive() || pending->Decided) {
@@ -417,8 +425,7 @@ void TWebKitBrowser::DecideWithInputs(std::shared_ptr<TPendingNavigation> pendin
         }
         // Decided without an answer: what an earlier read found may no
         // longer be on the page, so it is not handed on as this one's.
-        FDocument = TInputSnapshot::Unanswered();
-        Decide(*pending);
+        Decide(*pending, TPageInputs::Unanswered());
     });
 }
 
@@ -463,8 +470,6 @@ GtkWidget* TWebKitBrowser::CreateThunk(WebKitWebView*, WebKitNavigationAction* a
 
 void TWebKitBrowser::PageCommitted(const char* uri)
 {
-    // A new document: what was read of the old one is gone.
-    FDocument = std::make_shared<TInputSnapshot>();
     FOwnPageUri.clear();
     FDocumentShown = uri && *uri && !g_str_equal(uri, "about:blank");
     if (FDocumentShown) {

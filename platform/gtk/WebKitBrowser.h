@@ -49,7 +49,6 @@ public:
     bool Busy() const override;
     std::wstring LocationName() const override;
     std::wstring LocationURL() const override;
-    std::shared_ptr<IHtmlDocument> Document() const override { return FDocument; }
     void SetBounds(const TRect& bounds) override;
     TNativeHandle Handle() const override;
     void SetPointerHandler(TPagePointerHandler handler) override;
@@ -62,12 +61,13 @@ private:
     bool InsideView(double x, double y) const;
     gboolean OfferRightButton(GtkWidget* widget, GdkEventButton* event);
 
-    // Navigation decisions wait for the inputs of the document on screen.
+    // Navigation decisions wait for the inputs of the document on screen,
+    // then for the window's answer.
     struct TPendingNavigation;
     void DecideWithInputs(std::shared_ptr<TPendingNavigation> pending);
-    void Decide(TPendingNavigation& pending);
-    bool BeforeNavigate(const std::string& uri);
-    void OpenNewWindow(const std::string& uri, bool userStarted);
+    void Decide(TPendingNavigation& pending, TPageInputs inputs);
+    void BeforeNavigate(const TPendingNavigation& pending, TPageInputs inputs);
+    void OpenNewWindow(const TPendingNavigation& pending, TPageInputs inputs);
 
     // Loading sign, failure page, recovery from a dead engine process.
     void ShowFailurePage(const std::string& uri, TPageFailure failure);
@@ -97,7 +97,6 @@ private:
     TGObjectPtr<WebKitUserContentManager> FContent;
     WebKitWebView* FView = nullptr;              // owned by FContainer
     std::unique_ptr<TLoadingSign> FSign;         // with ShowLoadState only
-    std::shared_ptr<IHtmlDocument> FDocument;    // the inputs read for the decision being taken
     std::string FPageUri;                        // the last page shown (not blank, not our own page)
     bool FDocumentShown = false;                 // a document other than the blank page is committed
     bool FAwaitingCommit = false;                // a load has started and its document is not committed yet

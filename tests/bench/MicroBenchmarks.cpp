@@ -30,7 +30,6 @@ public:
     bool Busy() const override { return false; }
     std::wstring LocationName() const override { return {}; }
     std::wstring LocationURL() const override { return {}; }
-    std::shared_ptr<IHtmlDocument> Document() const override { return nullptr; }
     void SetBounds(const TRect&) override {}
     TNativeHandle Handle() const override { return 0x2001; }
     void SetPointerHandler(TPagePointerHandler handler) override { Handler = std::move(handler); }

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "browser/IBrowser.h"
+#include "browser/LiveDocument.h"
 #include "common/TextUtf8.h"
 #include "fakes/FakeLog.h"
 
-// A document given as a list of elements in document order.
+// A document given as a list of elements in document order; the fake browser
+// reads it when a navigation is decided, as an engine reading the document
+// on screen would.
 class TFakeHtmlDocument final : public IHtmlDocument {
 public:
     struct TElement {
@@ -24,7 +27,7 @@ public:
     };
     std::vector<TElement> Elements;
     bool CountUnreadable = false;
-    bool AnsweredValue = true;
+    bool AnsweredValue = true; // false: the page does not answer the read in time
 
     static TElement Input(std::wstring type, std::wstring name, std::wstring value)
     {
@@ -46,7 +49,6 @@ public:
             throw std::runtime_error("the element cannot be read");
         return element.Input;
     }
-    bool Answered() const override { return AnsweredValue; }
 };
 
 struct TScriptCall {
@@ -73,7 +75,7 @@ public:
     bool BusyValue = false;
     std::wstring Title;
     std::wstring Url;
-    std::shared_ptr<IHtmlDocument> DocumentValue;
+    std::shared_ptr<TFakeHtmlDocument> DocumentValue; // the document on screen, or nothing
     TPagePointerHandler PointerHandler;
     std::set<std::wstring> ScriptFunctions = {L"jjssyyllDown", L"jjssyyllMove", L"jjssyyllUp"};
     bool ScriptThrows = false;
@@ -103,7 +105,6 @@ public:
     bool Busy() const override { return BusyValue; }
     std::wstring LocationName() const override { return Title; }
     std::wstring LocationURL() const override { return Url; }
-    std::shared_ptr<IHtmlDocument> Document() const override { return DocumentValue; }
     void SetBounds(const TRect& bounds) override { BoundsValue = bounds; }
     TNativeHandle Handle() const override { return HandleValue; }
     void SetPointerHandler(TPagePointerHandler handler) override { PointerHandler = std::move(handler); }
@@ -123,13 +124,28 @@ public:
     {
         return PointerHandler && PointerHandler(TPagePointerEvent{what, {x, y}, overPage});
     }
-    // Test side: the page starts a navigation; returns whether it was cancelled.
-    bool StartNavigation(const std::wstring& url)
+    // Test side: the page starts a navigation, which this browser decides
+    // as an engine that cannot wait (the answer is the handler's); returns
+    // whether it was cancelled.
+    bool StartNavigation(const std::wstring& url, TNavigationTarget target = TNavigationTarget::TopFrame)
     {
-        bool cancel = false;
+        auto navigation = NewNavigation(url, target);
         if (EventsValue.BeforeNavigate2)
-            EventsValue.BeforeNavigate2(url, cancel);
-        return cancel;
+            EventsValue.BeforeNavigate2(navigation);
+        return navigation->Close() == TNavigationAnswer::Cancel;
+    }
+    // The decision of a navigation to url, with the inputs of DocumentValue.
+    TNavigation NewNavigation(const std::wstring& url, TNavigationTarget target = TNavigationTarget::TopFrame,
+                              TNavigationDecision::TTake take = nullptr)
+    {
+        return std::make_shared<TNavigationDecision>(
+            url, target,
+            [document = DocumentValue] {
+                if (!document)
+                    return TPageInputs{};
+                return document->AnsweredValue ? ReadTextInputs(*document) : TPageInputs::Unanswered();
+            },
+            std::move(take));
     }
     void CompleteDocument(const std::wstring& url)
     {

@@ -111,7 +111,9 @@ width:120px;height:40px;display:block;background:#345">pay</a>
     TView view(*ports);
     ASSERT_NE(view.Engine, nullptr);
     std::vector<std::string> decided;
-    view.Browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool&) { decided.push_back(ToUtf8(url)); };
+    view.Browser->Events().BeforeNavigate2 = [&](const TNavigation& navigation) {
+        decided.push_back(ToUtf8(navigation->Url()));
+    };
     const std::wstring page = FromUtf8(own + "/opener.html");
     view.Browser->Navigate(page);
     ASSERT_TRUE(PumpUntil([&] { return view.Browser->LocationName() == L"frame opened"; }, 15000ms))

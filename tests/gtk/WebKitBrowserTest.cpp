@@ -1,4 +1,4 @@
-// The WebKitGTK browser: events, the input snapshot behind Document(),
+// The WebKitGTK browser: events, the input snapshot of each navigation decision,
 // navigation decisions (cancel, the client:// reload address, window.open),
 // page-script calls and the input hook for the game page's right button.
 #include <gtk/gtk.h>
@@ -63,16 +63,12 @@ struct TBrowserFixture {
     }
 };
 
-std::optional<std::wstring> Account(const IHtmlDocument* document)
+std::optional<std::wstring> Account(const TPageInputs& page)
 {
     std::optional<std::wstring> value;
-    if (!document)
-        return value;
-    for (int i = 0; i < document->ElementCount(); ++i) {
-        auto e = document->InputElement(i);
-        if (e && e->Type == L"text" && e->Name == L"username" && !e->Value.empty())
-            value = e->Value;
-    }
+    for (const THtmlInputElement& e : page.Inputs)
+        if (e.Type == L"text" && e.Name == L"username" && !e.Value.empty())
+            value = e.Value;
     return value;
 }
 
@@ -99,13 +95,14 @@ TEST(WebKitBrowser, NavigationDecisionsSeeTheInputsOnScreenAndCanCancel)
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> decisions;
     f.Browser->Events().TitleChange = [&](const std::wstring& t) { titles.push_back(t); };
     bool passwordSeen = false;
-    f.Browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
-        const auto document = f.Browser->Document();
-        decisions.emplace_back(url, Account(document.get()));
-        for (int i = 0; document && i < document->ElementCount(); ++i)
-            if (auto e = document->InputElement(i); e && e->Value == L"secret")
+    f.Browser->Events().BeforeNavigate2 = [&](const TNavigation& navigation) {
+        const TPageInputs& shown = navigation->Inputs();
+        decisions.emplace_back(navigation->Url(), Account(shown));
+        for (const THtmlInputElement& e : shown.Inputs)
+            if (e.Value == L"secret")
                 passwordSeen = true;
-        cancel = url != page;
+        if (navigation->Url() != page)
+            navigation->Cancel();
     };
     f.Window->Show();
     ASSERT_TRUE(f.Load(page));
@@ -242,7 +239,9 @@ TEST(WebKitBrowser, LoadingSignGoesAtTheFirstPaintAndALinkClickedAtOnceNavigates
         "display:block;background:#345\">go</a><img src=\"http://127.0.0.1:" +
             std::to_string(silent.Port()) + "/picture.png\"></body></html>");
     std::vector<std::wstring> decisions;
-    f.Browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool&) { decisions.push_back(url); };
+    f.Browser->Events().BeforeNavigate2 = [&](const TNavigation& navigation) {
+        decisions.push_back(navigation->Url());
+    };
     f.Window->Show();
     EXPECT_TRUE(SignShown(*f.Browser)) << "the sign shows before anything is loaded";
     f.Browser->Navigate(page);

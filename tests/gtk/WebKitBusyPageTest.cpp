@@ -35,12 +35,13 @@ struct TDecision {
     std::optional<std::wstring> Account;
 };
 
-TDecision Read(const std::wstring& url, const IHtmlDocument* document)
+TDecision Read(TNavigationDecision& navigation)
 {
-    TDecision decision{url, document && document->Answered(), std::nullopt};
-    for (int i = 0; document && i < document->ElementCount(); ++i)
-        if (auto e = document->InputElement(i); e && e->Name == L"username")
-            decision.Account = e->Value;
+    const TPageInputs& page = navigation.Inputs();
+    TDecision decision{navigation.Url(), page.Answered, std::nullopt};
+    for (const THtmlInputElement& e : page.Inputs)
+        if (e.Name == L"username")
+            decision.Account = e.Value;
     return decision;
 }
 
@@ -64,9 +65,10 @@ TEST(WebKitBrowser, ADecisionThePageIsTooBusyToAnswerCarriesNoEarlierReading)
     int completed = 0;
     browser->Events().DocumentComplete = [&](const std::wstring&) { ++completed; };
     std::vector<TDecision> decisions;
-    browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
-        decisions.push_back(Read(url, browser->Document().get()));
-        cancel = url != page;
+    browser->Events().BeforeNavigate2 = [&](const TNavigation& navigation) {
+        decisions.push_back(Read(*navigation));
+        if (navigation->Url() != page)
+            navigation->Cancel();
     };
     window->Show();
     browser->Navigate(page);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,11 @@ TEST(BrowserRules, NewWindowRequestsNeverChangeThePageOnScreen)
     for (const auto& c : cases) {
         std::vector<std::wstring> decided, outside;
         TBrowserEvents events;
-        events.BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
+        events.BeforeNavigate2 = [&](const TNavigation& navigation) {
+            const std::wstring& url = navigation->Url();
             decided.push_back(url);
-            cancel = url == game || url.rfind(L"client://loadgame|", 0) == 0;
+            if (url == game || url.rfind(L"client://loadgame|", 0) == 0)
+                navigation->Cancel();
         };
         TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
         const TNewWindowOutcome outcome = gate.Decide(events, {c.Url, true});
@@ -105,9 +108,10 @@ TEST(BrowserRules, OnlyARequestTheUserStartedLeavesForTheUsersBrowser)
     for (const auto& c : cases) {
         std::vector<std::wstring> decided, outside;
         TBrowserEvents events;
-        events.BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
-            decided.push_back(url);
-            cancel = url == game;
+        events.BeforeNavigate2 = [&](const TNavigation& navigation) {
+            decided.push_back(navigation->Url());
+            if (navigation->Url() == game)
+                navigation->Cancel();
         };
         TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
         EXPECT_EQ(gate.Decide(events, {c.Url, c.UserStarted}), c.Outcome)
@@ -128,7 +132,10 @@ TEST(BrowserRules, TheUsersBrowserGetsAtMostFourAddressesAMinute)
     std::vector<std::wstring> outside;
     TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); }, [&] { return now; });
     TBrowserEvents events;
-    events.BeforeNavigate2 = [](const std::wstring& url, bool& cancel) { cancel = url.find(L"entergame") != url.npos; };
+    events.BeforeNavigate2 = [](const TNavigation& navigation) {
+        if (navigation->Url().find(L"entergame") != std::wstring::npos)
+            navigation->Cancel();
+    };
     const auto open = [&](const std::wstring& url) { return gate.Decide(events, {url, true}); };
 
     const struct {
@@ -157,6 +164,146 @@ TEST(BrowserRules, TheUsersBrowserGetsAtMostFourAddressesAMinute)
             expected.push_back(s.Url);
     }
     EXPECT_EQ(outside, expected);
+}
+
+// The decision every engine hands to the window: the engine hears exactly one
+// answer, the window's first, or the fallback when the window drops it or an
+// engine that cannot wait closes it; what the window is told of its own
+// answer matches what the engine took.
+TEST(BrowserRules, ANavigationDecisionGivesTheEngineOneAnswer)
+{
+    using A = TNavigationAnswer;
+    struct TCase {
+        const char* What;
+        std::function<void(TNavigationDecision&)> Window; // while the decision lives
+        bool CloseFirst;                                  // the engine stops waiting before the window acts
+        A Fallback;
+        std::vector<A> Taken;
+        std::vector<bool> Told; // what each of the window's answers returned
+    };
+    std::vector<bool> told;
+    const auto go = [&](TNavigationDecision& d) { told.push_back(d.Go()); };
+    const auto cancel = [&](TNavigationDecision& d) { told.push_back(d.Cancel()); };
+    const auto none = [](TNavigationDecision&) {};
+    const auto cancelGoCancel = [&](TNavigationDecision& d) {
+        cancel(d);
+        go(d);
+        cancel(d);
+    };
+    // clang-format off
+    const TCase cases[] = {
+        {"cancelled",                                 cancel,         false, A::Go,     {A::Cancel}, {true}},
+        {"let go",                                    go,             false, A::Go,     {A::Go},     {true}},
+        {"dropped unanswered",                        none,           false, A::Go,     {A::Go},     {}},
+        {"dropped unanswered, the engine's default cancel", none,     false, A::Cancel, {A::Cancel}, {}},
+        {"the first answer counts",                   cancelGoCancel, false, A::Go,     {A::Cancel}, {true, false, false}},
+        {"answered after the engine stopped waiting", cancel,         true,  A::Go,     {A::Go},     {false}},
+    };
+    // clang-format on
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        told.clear();
+        std::vector<A> taken;
+        {
+            TNavigationDecision decision(
+                L"http://vk.zenqo.test/", TNavigationTarget::TopFrame, nullptr,
+                [&](A answer) { taken.push_back(answer); }, c.Fallback);
+            EXPECT_FALSE(decision.Taken().has_value());
+            if (c.CloseFirst) {
+                EXPECT_EQ(decision.Close(), c.Fallback);
+            }
+            c.Window(decision);
+            const bool answered = c.CloseFirst || !c.Told.empty();
+            EXPECT_EQ(decision.Taken(), answered ? std::optional<A>(c.Taken.front()) : std::nullopt);
+        }
+        EXPECT_EQ(taken, c.Taken);
+        EXPECT_EQ(told, c.Told);
+    }
+}
+
+// The page is read once, when the window first asks, and never after an
+// engine that cannot wait has closed the decision (the page has moved on).
+TEST(BrowserRules, ANavigationDecisionReadsThePageOnceWhileItIsOpen)
+{
+    int reads = 0;
+    const auto read = [&] {
+        ++reads;
+        return TPageInputs{{{L"text", L"username", L"alice"}}, true};
+    };
+    TNavigationDecision open(L"http://a/", TNavigationTarget::InnerFrame, read, nullptr);
+    EXPECT_EQ(reads, 0) << "nobody asked";
+    EXPECT_EQ(open.Inputs().Inputs, (std::vector<THtmlInputElement>{{L"text", L"username", L"alice"}}));
+    EXPECT_TRUE(open.Inputs().Answered);
+    open.Close();
+    EXPECT_EQ(open.Inputs().Inputs.size(), 1u) << "what was read stays";
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(open.Target(), TNavigationTarget::InnerFrame);
+
+    TNavigationDecision closed(L"http://a/", TNavigationTarget::TopFrame, read, nullptr);
+    closed.Close();
+    EXPECT_FALSE(closed.Inputs().Answered);
+    EXPECT_TRUE(closed.Inputs().Inputs.empty());
+    EXPECT_EQ(reads, 1);
+
+    TNavigationDecision nothingShown(L"http://a/", TNavigationTarget::TopFrame, nullptr, nullptr);
+    EXPECT_TRUE(nothingShown.Inputs().Answered);
+    EXPECT_TRUE(nothingShown.Inputs().Inputs.empty());
+}
+
+// A window may keep a new-window request's decision and answer it later: the
+// request's fate follows that answer, as it would have at once, and an
+// answer that comes after the gate has gone reaches nothing.
+TEST(BrowserRules, ANewWindowRequestAnsweredLaterFollowsTheAnswer)
+{
+    const std::wstring pay = L"http://pay.zenqo.test/index.php";
+    const struct {
+        bool Cancel;
+        bool UserStarted;
+        std::vector<std::wstring> Outside;
+    } cases[] = {
+        {true, true, {}},
+        {false, true, {pay}},
+        {false, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> outside;
+        TNavigation kept;
+        TBrowserEvents events;
+        events.BeforeNavigate2 = [&](const TNavigation& navigation) { kept = navigation; };
+        TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
+        EXPECT_EQ(gate.Decide(events, {pay, c.UserStarted}), TNewWindowOutcome::Waiting);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Target(), TNavigationTarget::NewWindow);
+        EXPECT_TRUE(outside.empty()) << "nothing leaves before the answer";
+        EXPECT_TRUE(c.Cancel ? kept->Cancel() : kept->Go());
+        EXPECT_EQ(outside, c.Outside);
+    }
+
+    std::vector<std::wstring> outside;
+    TNavigation kept;
+    TBrowserEvents events;
+    events.BeforeNavigate2 = [&](const TNavigation& navigation) { kept = navigation; };
+    {
+        TNewWindowGate gate([&](const std::wstring& url) { outside.push_back(url); });
+        EXPECT_EQ(gate.Decide(events, {pay, true}), TNewWindowOutcome::Waiting);
+    }
+    kept.reset();
+    EXPECT_TRUE(outside.empty()) << "the gate had gone";
+}
+
+// The page's inputs the new-window decision carries are the ones the engine
+// read for it.
+TEST(BrowserRules, ANewWindowRequestCarriesThePagesInputs)
+{
+    TPageInputs seen;
+    TBrowserEvents events;
+    events.BeforeNavigate2 = [&](const TNavigation& navigation) { seen = navigation->Inputs(); };
+    TNewWindowGate gate(nullptr);
+    gate.Decide(events, {L"about:blank", false}, [] { return TPageInputs::Unanswered(); });
+    EXPECT_FALSE(seen.Answered);
+    gate.Decide(events, {L"about:blank", false}, [] { return TPageInputs{{{L"text", L"username", L"bob"}}, true}; });
+    EXPECT_TRUE(seen.Answered);
+    EXPECT_EQ(seen.Inputs, (std::vector<THtmlInputElement>{{L"text", L"username", L"bob"}}));
 }
 
 TEST(BrowserRules, ThirdEngineDeathWithinAMinuteStopsTheReloading)

@@ -135,11 +135,13 @@ TEST_F(TFormMainTest, AReloadTargetOtherThanAPlatformWebAddressIsDropped)
         L"http://evil.example/?http://s12.vk." + GameDomain + L"/game.php",
         L"client://loadgame|http://s12.vk." + GameDomain + L"/game.php",
     };
-    for (const std::wstring& target : dropped) {
-        SCOPED_TRACE(ToUtf8(target));
-        EXPECT_TRUE(browser.StartNavigation(L"client://loadgame|" + target)) << "the client address is never visited";
-        EXPECT_TRUE(FormMain->RevigateUrl().empty());
-    }
+    for (const TNavigationTarget frame : {TNavigationTarget::TopFrame, TNavigationTarget::InnerFrame})
+        for (const std::wstring& target : dropped) {
+            SCOPED_TRACE(ToUtf8(target));
+            EXPECT_TRUE(browser.StartNavigation(L"client://loadgame|" + target, frame))
+                << "the client address is never visited";
+            EXPECT_TRUE(FormMain->RevigateUrl().empty());
+        }
     EXPECT_TRUE(Fake.Dispatcher.Queue.empty());
     Fake.Dispatcher.RunPending();
     EXPECT_EQ(browser.Navigations, before);
@@ -147,7 +149,7 @@ TEST_F(TFormMainTest, AReloadTargetOtherThanAPlatformWebAddressIsDropped)
     // A real reload still goes, and a dropped request after it does not change
     // the address it reloads.
     const std::wstring real = L"https://S3.vk." + GameDomain + L"/game.php?server=3&reloaded=1";
-    EXPECT_TRUE(browser.StartNavigation(L"client://loadgame|" + real));
+    EXPECT_TRUE(browser.StartNavigation(L"client://loadgame|" + real, TNavigationTarget::InnerFrame));
     EXPECT_TRUE(browser.StartNavigation(L"client://loadgame|file:///etc/passwd"));
     Fake.Dispatcher.RunPending();
     EXPECT_EQ(browser.Navigations, (std::vector<std::wstring>{before[0], L"about:blank", real}));

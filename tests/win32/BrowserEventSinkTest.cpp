@@ -132,9 +132,10 @@ struct TRecorder {
     TBrowserEvents Events()
     {
         TBrowserEvents events;
-        events.BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
-            Log.push_back(L"before " + url + (cancel ? L" (cancelled)" : L""));
-            cancel = CancelWith;
+        events.BeforeNavigate2 = [this](const TNavigation& navigation) {
+            const bool cancelled = navigation->Fallback() == TNavigationAnswer::Cancel;
+            Log.push_back(L"before " + navigation->Url() + (cancelled ? L" (cancelled)" : L""));
+            CancelWith ? navigation->Cancel() : navigation->Go();
         };
         events.NavigateComplete2 = [this](const std::wstring& url) { Log.push_back(L"navigated " + url); };
         events.DocumentComplete = [this](const std::wstring& url) { Log.push_back(L"complete " + url); };
@@ -240,9 +241,10 @@ TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
     for (const auto& c : cases) {
         std::vector<std::wstring> decided, opened;
         TBrowserEvents events;
-        events.BeforeNavigate2 = [&](const std::wstring& url, bool& cancel) {
-            decided.push_back(url);
-            cancel = c.WindowTakes;
+        events.BeforeNavigate2 = [&](const TNavigation& navigation) {
+            decided.push_back(navigation->Url());
+            if (c.WindowTakes)
+                navigation->Cancel();
         };
         TComPtr<TBrowserEventSink> sink = MakeComObject<TBrowserEventSink>(
             events, std::make_shared<TNewWindowGate>([&](const std::wstring& url) { opened.push_back(url); }));
@@ -326,9 +328,12 @@ struct TReplayedView {
         if (!Host)
             return;
         Sink = Host->EventSink().As<IDispatch>();
-        Browser->Events().BeforeNavigate2 = [this](const std::wstring& url, bool& cancel) {
-            cancel = std::any_of(Refused.begin(), Refused.end(),
-                                 [&](const std::wstring& prefix) { return url.rfind(prefix, 0) == 0; });
+        Browser->Events().BeforeNavigate2 = [this](const TNavigation& navigation) {
+            const std::wstring& url = navigation->Url();
+            const bool cancel = std::any_of(Refused.begin(), Refused.end(),
+                                            [&](const std::wstring& prefix) { return url.rfind(prefix, 0) == 0; });
+            if (cancel)
+                navigation->Cancel();
             Log.push_back((cancel ? L"refused " : L"before ") + url);
         };
         Browser->Events().NavigateError = [this](const std::wstring& url, int) { Log.push_back(L"error " + url); };
@@ -499,7 +504,7 @@ TEST(BrowserEventSink, FailingHandlersAndDetachedSinksAreHarmless)
 {
     TBrowserEvents events;
     int calls = 0;
-    events.BeforeNavigate2 = [&calls](const std::wstring&, bool&) {
+    events.BeforeNavigate2 = [&calls](const TNavigation&) {
         ++calls;
         throw std::runtime_error("handler failed");
     };

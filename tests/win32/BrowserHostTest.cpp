@@ -103,7 +103,8 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
     EXPECT_EQ(controlRect.bottom, expected.bottom - expected.top);
 
     // No document here: the page-dependent operations answer emptily.
-    EXPECT_EQ(browser->Document(), nullptr);
+    EXPECT_TRUE(host->PageInputs().Inputs.empty());
+    EXPECT_TRUE(host->PageInputs().Answered);
     EXPECT_FALSE(browser->CallScriptFunction(L"jjssyyllDown", 300, 150));
     browser->Stop();
     browser->Refresh();
@@ -231,9 +232,10 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
         ASSERT_NE(dynamic_cast<TWebBrowserHost*>(browser.get()), nullptr);
         std::vector<std::wstring> before;
         std::vector<std::wstring> errors;
-        browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool& cancelFlag) {
-            before.push_back(url);
-            cancelFlag = cancel;
+        browser->Events().BeforeNavigate2 = [&](const TNavigation& navigation) {
+            before.push_back(navigation->Url());
+            if (cancel)
+                navigation->Cancel();
         };
         browser->Events().NavigateError = [&](const std::wstring& url, int) { errors.push_back(url); };
 
@@ -263,7 +265,7 @@ TEST(BrowserHost, AnUnreachablePageShowsOurFaceAndRetryAsksForItAgain)
     ASSERT_NE(host, nullptr);
     std::vector<std::wstring> before;
     int errors = 0;
-    browser->Events().BeforeNavigate2 = [&](const std::wstring& url, bool&) { before.push_back(url); };
+    browser->Events().BeforeNavigate2 = [&](const TNavigation& navigation) { before.push_back(navigation->Url()); };
     browser->Events().NavigateError = [&](const std::wstring&, int) { ++errors; };
     SetFocus(reinterpret_cast<HWND>(browser->Handle()));
 
@@ -376,7 +378,7 @@ TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
     EXPECT_EQ(std::wstring(shown).rfind(L"无法加载网页组件", 0), 0u);
 
     int events = 0;
-    browser->Events().BeforeNavigate2 = [&](const std::wstring&, bool&) { ++events; };
+    browser->Events().BeforeNavigate2 = [&](const TNavigation&) { ++events; };
     browser->Events().NavigateError = [&](const std::wstring&, int) { ++events; };
     browser->Navigate(UnreachablePage);
     browser->Refresh();
@@ -386,7 +388,6 @@ TEST(BrowserHost, WithoutTheControlAMessageTakesThePageAndEverythingIsHarmless)
     EXPECT_FALSE(browser->Busy());
     EXPECT_EQ(browser->LocationURL(), L"");
     EXPECT_EQ(browser->LocationName(), L"");
-    EXPECT_EQ(browser->Document(), nullptr);
     EXPECT_FALSE(browser->CallScriptFunction(L"jjssyyllDown", 1, 2));
     // No page: its window's input takes the loop's normal path.
     int reports = 0;

@@ -63,8 +63,9 @@ VARIANT_BOOL* CancelFlag(VARIANT* argument)
 
 } // namespace
 
-TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows)
-    : FEvents(&events), FNewWindows(std::move(newWindows))
+TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows,
+                                     TNavigationDecision::TReadInputs readInputs)
+    : FEvents(&events), FNewWindows(std::move(newWindows)), FReadInputs(std::move(readInputs))
 {
 }
 
@@ -95,6 +96,7 @@ void TBrowserEventSink::Detach() noexcept
 {
     FEvents = nullptr;
     FNewWindows.reset();
+    FReadInputs = nullptr;
     FTopLevel = nullptr;
     FHooks = {};
     FRefused.clear();
@@ -160,7 +162,15 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
         const bool top = IsTopLevel(Argument(params, 0));
         bool cancel = cancelFlag && *cancelFlag != VARIANT_FALSE;
         if (events.BeforeNavigate2) {
-            events.BeforeNavigate2(url, cancel);
+            // The control cannot wait: the answer is the one given before
+            // the handler returns, and the page is read only while it runs.
+            const TNavigationAnswer fallback = cancel ? TNavigationAnswer::Cancel : TNavigationAnswer::Go;
+            const auto navigation = std::make_shared<TNavigationDecision>(
+                url, top ? TNavigationTarget::TopFrame : TNavigationTarget::InnerFrame, FReadInputs, nullptr, fallback);
+            // A copy: the handler may replace the browser's handlers while it runs.
+            const auto decide = events.BeforeNavigate2;
+            decide(navigation);
+            cancel = navigation->Close() == TNavigationAnswer::Cancel;
             if (cancelFlag)
                 *cancelFlag = cancel ? VARIANT_TRUE : VARIANT_FALSE;
         }
@@ -211,7 +221,7 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
                                         (Integer(Argument(params, 2)) & UserStartedWindow) != 0};
         // A copy: the decision may detach this sink.
         const auto gate = FNewWindows ? FNewWindows : std::make_shared<TNewWindowGate>(nullptr);
-        gate->Decide(events, request);
+        gate->Decide(events, request, FReadInputs);
         return;
     }
     default:

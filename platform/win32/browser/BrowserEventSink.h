@@ -26,8 +26,11 @@ public:
     // is always refused by the control and never changes the page on screen:
     // newWindows decides it (the same BeforeNavigate2 decision first; only a
     // web address the user's click or key asked for leaves). Without
-    // newWindows, nothing leaves.
-    TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows);
+    // newWindows, nothing leaves. readInputs reads the text inputs of the
+    // document on screen for the navigation decisions (without it the page
+    // shows none); the decisions are answered when the handler returns.
+    TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows,
+                      TNavigationDecision::TReadInputs readInputs = nullptr);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -52,6 +55,7 @@ public:
 private:
     TBrowserEvents* FEvents;
     std::shared_ptr<TNewWindowGate> FNewWindows;
+    TNavigationDecision::TReadInputs FReadInputs;
     IUnknown* FTopLevel = nullptr;  // identity only, never called
     TTopLevelHooks FHooks;
     // The main-frame address the decision last refused, until a main-frame

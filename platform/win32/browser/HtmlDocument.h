@@ -3,7 +3,7 @@
 
 #include "platform/win32/browser/ControlHeaders.h"
 
-#include "browser/IBrowser.h"
+#include "browser/LiveDocument.h"
 #include "platform/win32/ComPtr.h"
 
 class TWinHtmlDocument final : public IHtmlDocument {

@@ -47,7 +47,6 @@ public:
     bool Busy() const override { return false; }
     std::wstring LocationName() const override { return {}; }
     std::wstring LocationURL() const override { return {}; }
-    std::shared_ptr<IHtmlDocument> Document() const override { return nullptr; }
     void SetBounds(const TRect& bounds) override
     {
         if (FHost)

@@ -76,7 +76,7 @@ bool TWebBrowserHost::Embed(REFCLSID engine)
 
 void TWebBrowserHost::Connect()
 {
-    FSink = MakeComObject<TBrowserEventSink>(FEvents, FNewWindows);
+    FSink = MakeComObject<TBrowserEventSink>(FEvents, FNewWindows, [this] { return PageInputs(); });
     TComPtr<IConnectionPointContainer> container = FObject.As<IConnectionPointContainer>();
     if (!container || FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, FConnection.Put())) ||
         !FConnection)
@@ -217,15 +217,15 @@ std::wstring TWebBrowserHost::LocationURL() const
     return SUCCEEDED(FWeb->get_LocationURL(url.Put())) ? BstrText(url.Get()) : std::wstring();
 }
 
-std::shared_ptr<IHtmlDocument> TWebBrowserHost::Document() const
+TPageInputs TWebBrowserHost::PageInputs() const
 {
     TComPtr<IDispatch> document;
     if (FAILED(FWeb->get_Document(document.Put())) || !document)
-        return nullptr;
+        return {};
     TComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>();
     if (!html)
-        return nullptr;
-    return std::make_shared<TWinHtmlDocument>(std::move(html));
+        return {};
+    return ReadTextInputs(TWinHtmlDocument(std::move(html)));
 }
 
 void TWebBrowserHost::SetBounds(const TRect& bounds)

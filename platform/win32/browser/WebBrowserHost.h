@@ -42,7 +42,8 @@ public:
     bool Busy() const override;
     std::wstring LocationName() const override;
     std::wstring LocationURL() const override;
-    std::shared_ptr<IHtmlDocument> Document() const override;
+    // The text inputs of the document on screen, read now (none without a document).
+    TPageInputs PageInputs() const;
     void SetBounds(const TRect& bounds) override;
     TNativeHandle Handle() const override;
     void SetPointerHandler(TPagePointerHandler handler) override { FPointerHandler = std::move(handler); }
