@@ -3,10 +3,13 @@
 loopback download host serving real releases made by tools/release/make-release
 (an older and a newer version, and the newer one signed by another key).
 
-Windows: the Windows program under Wine in a throw-away prefix, WinHTTP going
-through the loopback platform as its proxy, WinVerifyTrust with the test
-publishers as trusted roots (the build's pin tells them apart). Linux: the
-Linux program under Xvfb with private XDG folders.
+Windows: the Windows program under Wine in a throw-away prefix, its WinHTTP
+session (automatic proxy, which Wine takes as none) going straight to the
+download host: the script runs itself again in a user, network and mount
+namespace of its own, where that host's name is the loopback address and the
+host is served on port 80. WinVerifyTrust has the test publishers as trusted
+roots (the build's pin tells them apart). Linux: the Linux program under Xvfb
+with private XDG folders, the demo platform as its proxy.
 
 After every step the whole state of the machine (state.py) is compared with
 the step's row of the journey's table: the installed copy (byte for byte the
@@ -105,6 +108,72 @@ def released_program(folder):
 
 
 # ---------------------------------------------------------------------------
+class TReleaseHost:
+    """The download host itself on 127.0.0.1:80, serving one release folder
+    (laid out as <host>/<path>): for the Windows program, whose WinHTTP
+    session (automatic proxy) goes straight to the host. It runs in a network
+    and mount namespace of its own (see in_own_network), where the download
+    host's name is the loopback address and port 80 is free."""
+
+    def __init__(self, folder):
+        import http.server
+        import threading
+        import urllib.parse
+        host = self
+        self.requests = []
+
+        class THandler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                name = self.headers.get("Host", "").split(":")[0]
+                path = urllib.parse.unquote(self.path.split("?")[0], encoding="utf-8")
+                full = os.path.realpath(os.path.join(folder, name, path.lstrip("/")))
+                ok = full.startswith(os.path.realpath(folder) + "/") and os.path.isfile(full)
+                host.requests.append({"path": self.path, "status": 200 if ok else 404})
+                body = open(full, "rb").read() if ok else b"not here\n"
+                self.send_response(200 if ok else 404)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 80), THandler)
+        self.server.daemon_threads = True
+        self.proxy = None
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def events(self, kind=None):
+        return list(self.requests)
+
+    def wait_event(self, predicate, timeout, what, kind=None):
+        return road.wait_until(lambda: next((e for e in self.requests if predicate(e)), None), timeout, what)
+
+
+def in_own_network(argv, hosts):
+    """Runs this script again in a user, network and mount namespace of its
+    own: a loopback interface nobody else uses, and a hosts file naming the
+    download host as it. Returns the exit code, or None when already inside."""
+    if os.environ.get("ZV_JOURNEYS_OWN_NETWORK") == "1":
+        return None
+    if not shutil.which("unshare") or not shutil.which("ip"):
+        raise road.RoadError("unshare and ip are needed for the Windows journeys (util-linux, iproute2)")
+    hosts_file = tempfile.NamedTemporaryFile("w", suffix=".hosts", delete=False)
+    hosts_file.write("127.0.0.1 localhost\n" + "".join(f"127.0.0.1 {h}\n" for h in hosts))
+    hosts_file.close()
+    try:
+        script = 'ip link set lo up && mount --bind "$0" /etc/hosts && exec "$@"'
+        return subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "sh", "-c", script,
+                               hosts_file.name, sys.executable, *argv],
+                              env=dict(os.environ, ZV_JOURNEYS_OWN_NETWORK="1")).returncode
+    finally:
+        os.unlink(hosts_file.name)
+
+
 class TWorld:
     """One machine, the download host it reaches and the journeys' actions."""
 
@@ -126,8 +195,9 @@ class TWorld:
         """The download host now offers that release."""
         if self.platform:
             self.platform.stop()
-        name = {OLDER: "older", NEWER: "newer", OTHER: "other"}[label]
-        self.platform = road.Platform(release_dir=os.path.join(self.releases, name))
+        folder = os.path.join(self.releases, {OLDER: "older", NEWER: "newer", OTHER: "other"}[label])
+        # The Linux program goes through the demo platform as its proxy (the login page loads there).
+        self.platform = TReleaseHost(folder) if self.m.DIRECT else road.Platform(release_dir=folder)
         self.m.proxy = self.platform.proxy
 
     def program_fetched(self):
@@ -283,7 +353,12 @@ def main():
     for name in ("old", "new", "checker", "keys", "old-version", "new-version", "cache"):
         ap.add_argument(f"--{name}", required=True)
     ap.add_argument("--only", help="run the journeys whose name holds this text")
+    ap.add_argument("--download-host", default="download.zenqo.test")
     args = ap.parse_args()
+    if args.side == "windows":
+        code = in_own_network(sys.argv, [args.download_host])
+        if code is not None:
+            return code
     os.makedirs(args.cache, exist_ok=True)
     shots = os.path.join(args.cache, "shots")
     os.makedirs(shots, exist_ok=True)

@@ -71,22 +71,24 @@ class TMachine:
                 found.append(wid)
         return found
 
-    def answer(self, caption, keys, timeout=60):
-        """Waits for a box called caption and answers it with keys."""
+    def answer(self, caption, button, buttons, timeout=60):
+        """Waits for a box called caption and presses its button (0: the first of buttons)."""
         wid = wait_until(lambda: (self.boxes(caption) or [None])[0], timeout, f"a box called {caption}")
-        time.sleep(0.5)   # laid out and taking keys
-        self.desk.run("xdotool", "windowactivate", "--sync", str(wid))
-        self.desk.run("xdotool", "windowfocus", "--sync", str(wid))
-        self.desk.xdo("key", *keys)
-        wait_until(lambda: wid not in self.boxes(caption), 20, f"the box {caption} to close")
+        time.sleep(0.5)   # laid out and taking input
+        self.press(wid, button, buttons)
+        # The next question may come up at once, under the same window id.
+        try:
+            wait_until(lambda: wid not in self.boxes(caption), 3, f"the box {caption} to close")
+        except road.RoadError:
+            time.sleep(0.5)
 
     def confirm_update_notice(self):
-        self.answer(PRODUCT, ["Return"])
+        self.answer(PRODUCT, 0, 1)
 
     def confirm_uninstall(self, questions):
-        """OK on each question; Cancel is the default button."""
+        """OK on each question (the first button; Cancel is the default one)."""
         for _ in range(questions):
-            self.answer(UNINSTALL_CAPTION, ["shift+Tab", "Return"])
+            self.answer(UNINSTALL_CAPTION, 0, 2)
 
 
 # ---------------------------------------------------------------------------
@@ -95,6 +97,7 @@ class TWindows(TMachine):
     LINK = ".lnk"
     DOWNLOAD = "ZenqoVarkon-setup.exe"
     UPDATE_SUFFIX = ".exe"
+    DIRECT = True   # WinHTTP's automatic proxy: straight to the download host
     UNINST = "uninst.lnk"
     GROUP_LINKS = os.path.join("Programs", GROUP, PRODUCT)
     EXTRA_DATA = {}
@@ -116,6 +119,13 @@ class TWindows(TMachine):
         self.wine("wineboot", "-i", timeout=300)
         self.wineserver("-w")
         self.trust_roots(roots)
+
+    def press(self, wid, button, buttons):
+        """Keys, as the Windows boxes take them: the focus starts on the
+        default (here the last) button, Shift+Tab moves it back one."""
+        self.desk.run("xdotool", "windowactivate", "--sync", str(wid))
+        self.desk.run("xdotool", "windowfocus", "--sync", str(wid))
+        self.desk.xdo("key", *(["shift+Tab"] * (buttons - 1 - button) + ["Return"]))
 
     def wine(self, *args, timeout=60):
         return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout)
@@ -190,8 +200,7 @@ class TWindows(TMachine):
     def start(self, program, arguments, folder):
         """program in folder (the Unix working folder becomes the Windows
         current folder, as the shell sets a shortcut's)."""
-        env = dict(self.env, http_proxy=self.proxy or "")
-        proc = subprocess.Popen(["wine", self.windows_path(program), *arguments], cwd=folder, env=env,
+        proc = subprocess.Popen(["wine", self.windows_path(program), *arguments], cwd=folder, env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.started.append(proc)
         return proc
@@ -274,6 +283,7 @@ class TLinux(TMachine):
     LINK = ".desktop"
     DOWNLOAD = "ZenqoVarkon-setup"
     UPDATE_SUFFIX = "-linux"
+    DIRECT = False
     UNINST = "uninst.desktop"
     GROUP_LINKS = os.path.join(GROUP, PRODUCT)
     EXTRA_DATA = {"vk/vk.png": "another file"}
@@ -287,6 +297,13 @@ class TLinux(TMachine):
                     (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
                      ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime"), ("TMPDIR", "tmp"))}
         self.make_folders()
+
+    def press(self, wid, button, buttons):
+        """A click on the button, as the GTK boxes lay them out: one row
+        along the bottom, the first on the left, as wide as each other."""
+        x, y, width, height = self.desk.geometry(wid)
+        self.desk.xdo("mousemove", 0, 0)   # a move to where the pointer already is would never end
+        self.desk.click(x + width * (2 * button + 1) // (2 * buttons), y + height - 20)
 
     def make_folders(self):
         for path in [*self.xdg.values(), os.path.join(self.home, "Desktop"), self.downloads()]:

@@ -49,7 +49,7 @@ def read_lnk(path):
             width = 2 if unicode else 1
             raw = data[at:at + count * width]
             at += count * width
-            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1")
+            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1").split("\0")[0]
     return target, strings.get("arguments", ""), strings.get("folder", "")
 
 

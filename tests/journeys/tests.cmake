@@ -3,7 +3,8 @@
 # tools/release/make-release from the release tier's programs and keys (an
 # older and a newer version, both trusting key a). The releases are made once
 # for those programs and kept in the build folder; the Windows journeys run in
-# a throw-away Wine prefix of their own there.
+# a throw-away Wine prefix of their own there, in a network namespace of their
+# own (unshare) where the download host is the loopback address.
 #
 # The release tier (tests/release/tests.cmake) defines the keys, the versions
 # and the newer programs; this part is read after it, at the end of the folder.
@@ -36,7 +37,7 @@ function(zv_add_journeys)
             --old $<TARGET_FILE:${old_program}> --new $<TARGET_FILE:zv_release_new_launcher>
             --checker $<TARGET_FILE:zv_release_check_a> --keys ${keys}
             --old-version ${ZV_RELEASE_TEST_OLD} --new-version ${ZV_RELEASE_TEST_NEW}
-            --cache ${CMAKE_BINARY_DIR}/journeys)
+            --download-host ${ZV_DOWNLOAD_HOST} --cache ${CMAKE_BINARY_DIR}/journeys)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 900)
 endfunction()
 cmake_language(DEFER CALL zv_add_journeys)
