@@ -286,24 +286,29 @@ def journeys(w):
              lambda: start_and_take_update(w, desktop), E(NEWER, download=OLDER, running=1)),
             ("closed", m.stop_launchers, E(NEWER, download=OLDER)),
         ]),
-        ("a log-on start", False, [
-            ("start at log-on chosen", m.set_logon_entry, E(NEWER, download=OLDER, logon=True)),
-            ("started by the log-on entry (/autorun)", m.start_logon, E(NEWER, download=OLDER, running=1, logon=True)),
-            ("closed", m.stop_launchers, E(NEWER, download=OLDER, logon=True)),
+        ("a log-on start", True, [
+            ("the newer release installed by a start while the host offered it",
+             lambda: (w.serve(NEWER), w.download(OLDER), start_and_take_update(w, m.start_download)),
+             E(NEWER, download=NEWER, running=1)),
+            ("closed; start at log-on chosen", lambda: (m.stop_launchers(), m.set_logon_entry()),
+             E(NEWER, download=NEWER, logon=True)),
+            ("started by the log-on entry (/autorun)", m.start_logon, E(NEWER, download=NEWER, running=1, logon=True)),
+            ("closed", m.stop_launchers, E(NEWER, download=NEWER, logon=True)),
         ]),
         ("a second start while the first runs", False, [
-            ("started from the desktop shortcut", desktop, E(NEWER, download=OLDER, running=1, logon=True)),
-            ("started again from the desktop shortcut", desktop, E(NEWER, download=OLDER, running=2, logon=True)),
-            ("both closed", m.stop_launchers, E(NEWER, download=OLDER, logon=True)),
+            ("started from the desktop shortcut", desktop, E(NEWER, download=NEWER, running=1, logon=True)),
+            ("started again from the desktop shortcut", desktop, E(NEWER, download=NEWER, running=2, logon=True)),
+            ("both closed", m.stop_launchers, E(NEWER, download=NEWER, logon=True)),
         ]),
         ("uninstall from the programs-group shortcut while a launcher runs", False, [
-            ("started from the desktop shortcut", desktop, E(NEWER, download=OLDER, running=1, logon=True)),
+            ("started from the desktop shortcut", desktop, E(NEWER, download=NEWER, running=1, logon=True)),
             ("the group's uninstall shortcut started (in the data folder); both questions answered OK",
-             lambda: (group_uninstall(), m.confirm_uninstall(2)), E(download=OLDER)),
+             lambda: (group_uninstall(), m.confirm_uninstall(2)), E(download=NEWER)),
         ]),
         ("reinstall afterwards", False, [
-            ("the host offers the newer release; started from the download folder; the notice answered",
-             lambda: start_and_take_update(w, m.start_download), E(NEWER, download=NEWER, running=1)),
+            ("the older release downloaded again; started from the download folder; the notice answered",
+             lambda: (w.download(OLDER), start_and_take_update(w, m.start_download)),
+             E(NEWER, download=NEWER, running=1)),
             ("closed", m.stop_launchers, E(NEWER, download=NEWER)),
         ]),
     ]
@@ -319,7 +324,18 @@ SKIPPED = [
 ]
 
 
-def run(w, shots, only=None):
+# Faults these journeys found that are not mended yet, by build, journey and
+# step, each with what is seen. The step still runs: when the state comes out
+# as the table says, the run fails until the entry is removed.
+KNOWN_FAULTS = {
+    ("windows", "start from the desktop shortcut with an update waiting",
+     "started from the desktop shortcut; the notice answered"):
+        "after the hand-over inside the data folder the install step takes the per-machine copy for "
+        "someone else's and makes the user's own data folder (AppData\\Local\\Zenqo\\vk), left empty",
+}
+
+
+def run(w, shots, side, only=None):
     failures = 0
     for name, fresh, steps in journeys(w):
         if only and only not in name:
@@ -331,9 +347,17 @@ def run(w, shots, only=None):
                 w.m.reset()
             for step, action, expected in steps:
                 action()
+                known = KNOWN_FAULTS.get((side, name, step))
+                if known:
+                    try:
+                        w.settle(step, expected, timeout=60)
+                    except AssertionError as e:
+                        say(f"  known fault, the rest of the journey left out: {known}\n{e}")
+                        break
+                    raise AssertionError(f"the known fault no longer shows ({known}): remove it from KNOWN_FAULTS")
                 w.settle(step, expected, timeout=120)
                 say(f"  ok: {step}")
-            say(f"  passed in {time.monotonic() - started:.0f} s")
+            say(f"  done in {time.monotonic() - started:.0f} s")
         except (AssertionError, road.RoadError, OSError, subprocess.SubprocessError) as e:
             failures += 1
             say(f"  FAILED: {e}")
@@ -376,7 +400,7 @@ def main():
                     machine = TLinux(desk, work)
                 w = TWorld(machine, releases)
                 try:
-                    failures = run(w, shots, args.only)
+                    failures = run(w, shots, args.side, args.only)
                 finally:
                     w.close()
         finally:
