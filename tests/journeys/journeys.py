@@ -230,6 +230,7 @@ class TWorld:
             rows.update(m.FOLDERS_AS_ONE)
             if logon:
                 rows["log-on entry"] = f"starts {exe} ({installed}) /autorun"
+                rows[f"data/vk/{m.SETTINGS} [Operate] AutoRun"] = "1"
         return rows
 
     def settle(self, step, expected, timeout, steady=3):

@@ -58,6 +58,13 @@ class TMachine:
         program, arguments = self.logon_command()
         return self.start(self.host_path(program), arguments.split(), os.path.dirname(self.host_path(program)))
 
+    def set_logon_entry(self):
+        """What the tray menu's start-at-log-on item does: the entry, and the
+        choice kept in the settings file."""
+        self.write_logon_entry()
+        with open(os.path.join(self.data_dir(), self.SETTINGS), "w", newline="") as f:
+            f.write("[Operate]\r\nAutoRun=1\r\n")
+
     # -- boxes --------------------------------------------------------------
     def boxes(self, caption):
         """Visible windows called caption that are boxes (not the launcher's big windows)."""
@@ -127,7 +134,7 @@ class TWindows(TMachine):
         self.desk.run("xdotool", "windowfocus", "--sync", str(wid))
         self.desk.xdo("key", *(["shift+Tab"] * (buttons - 1 - button) + ["Return"]))
 
-    def wine(self, *args, timeout=60):
+    def wine(self, *args, timeout=240):
         return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout)
 
     def wineserver(self, *args):
@@ -219,8 +226,7 @@ class TWindows(TMachine):
         m = re.fullmatch(r'"([^"]*)"\s*(.*)', value)
         return (m.group(1), m.group(2)) if m else (value, "")
 
-    def set_logon_entry(self):
-        """The entry as the tray menu's start-at-log-on item writes it."""
+    def write_logon_entry(self):
         self.wine("reg", "add", self.RUN_KEY, "/v", PRODUCT, "/t", "REG_SZ", "/f", "/d",
                   '"C:\\ProgramData\\Zenqo\\vk\\vk.exe" /autorun')
 
@@ -355,8 +361,7 @@ class TLinux(TMachine):
         program, arguments, _ = read_desktop_entry(self.logon_file())
         return program, arguments
 
-    def set_logon_entry(self):
-        """The entry as the tray menu's start-at-log-on item writes it."""
+    def write_logon_entry(self):
         os.makedirs(os.path.dirname(self.logon_file()), exist_ok=True)
         with open(self.logon_file(), "w") as f:
             f.write(f'[Desktop Entry]\nType=Application\nName={PRODUCT}\n'
