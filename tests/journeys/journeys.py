@@ -331,8 +331,9 @@ SKIPPED = [
 KNOWN_FAULTS = {
     ("windows", "start from the desktop shortcut with an update waiting",
      "started from the desktop shortcut; the notice answered"):
-        "after the hand-over inside the data folder the install step takes the per-machine copy for "
-        "someone else's and makes the user's own data folder (AppData\\Local\\Zenqo\\vk), left empty",
+        "the new program, still named vk.exe_update.exe until its hand-over, looks for its data folder "
+        "before it: the per-machine vk.exe is then not the running file, so it takes the user's own folder "
+        "(AppData\\Local\\Zenqo\\vk), made and left empty",
 }
 
 

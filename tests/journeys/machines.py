@@ -212,12 +212,35 @@ class TWindows(TMachine):
         self.started.append(proc)
         return proc
 
+    # The Run value is read from and written to the user's registry file
+    # itself: "wine reg" can hang for minutes on a loaded machine. Wine keeps
+    # the file up to date within half a minute and when its server ends; it
+    # is written only while no Wine process runs.
+    RUN_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Run]"
+
+    def user_reg(self):
+        return os.path.join(self.prefix, "user.reg")
+
+    def run_values(self):
+        """The Run key's lines of the registry file, and the file's lines."""
+        with open(self.user_reg(), encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+        inside, found = False, []
+        for i, line in enumerate(lines):
+            if line.startswith("["):
+                inside = line.split("]")[0] + "]" == self.RUN_SECTION
+            elif inside and line.startswith(f'"{PRODUCT}"='):
+                found.append(i)
+        return found, lines
+
     def logon_value(self):
-        out = self.wine("reg", "query", self.RUN_KEY, "/v", PRODUCT).stdout.decode("utf-8", "replace")
-        for line in out.replace("\r", "").splitlines():
-            if "REG_SZ" in line and line.strip().startswith(PRODUCT):
-                return line.split("REG_SZ", 1)[1].strip()
-        return None
+        found, lines = self.run_values()
+        if not found:
+            return None
+        raw = lines[found[0]].split("=", 1)[1]
+        if not raw.startswith('"'):
+            return raw
+        return raw[1:-1].replace('\\"', '"').replace("\\\\", "\\")
 
     def logon_command(self):
         value = self.logon_value()
@@ -226,9 +249,27 @@ class TWindows(TMachine):
         m = re.fullmatch(r'"([^"]*)"\s*(.*)', value)
         return (m.group(1), m.group(2)) if m else (value, "")
 
+    def edit_run_value(self, value):
+        """Sets (or with None removes) the Run value, with no Wine process running."""
+        self.stop_launchers()
+        found, lines = self.run_values()
+        for i in reversed(found):
+            del lines[i]
+        if value is not None:
+            text = f'"{PRODUCT}"="' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+            at = next((i for i, line in enumerate(lines) if line.split("]")[0] + "]" == self.RUN_SECTION), None)
+            if at is None:
+                lines += ["", f"{self.RUN_SECTION} 0", text]
+            else:
+                at += 1
+                while at < len(lines) and lines[at].startswith("#"):
+                    at += 1
+                lines.insert(at, text)
+        with open(self.user_reg(), "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+
     def write_logon_entry(self):
-        self.wine("reg", "add", self.RUN_KEY, "/v", PRODUCT, "/t", "REG_SZ", "/f", "/d",
-                  '"C:\\ProgramData\\Zenqo\\vk\\vk.exe" /autorun')
+        self.edit_run_value('"C:\\ProgramData\\Zenqo\\vk\\vk.exe" /autorun')
 
     def launchers(self):
         """Ids of the launcher processes in this prefix (any program file of ours)."""
@@ -254,6 +295,7 @@ class TWindows(TMachine):
 
     def stop_launchers(self):
         self.wineserver("-k")
+        self.wineserver("-w")
         for proc in self.started:
             try:
                 proc.wait(timeout=10)
@@ -276,8 +318,7 @@ class TWindows(TMachine):
                         os.remove(path)
             else:
                 shutil.rmtree(folder, ignore_errors=True)
-        self.wine("reg", "delete", self.RUN_KEY, "/v", PRODUCT, "/f")
-        self.wineserver("-w")
+        self.edit_run_value(None)
 
     def close(self):
         self.stop_launchers()
