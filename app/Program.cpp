@@ -34,6 +34,11 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
             RunUninstall(ports);
             return 0;
         }
+        // A newer program started by the previous one takes its name before
+        // anything looks for the data folder: under the ..._update.exe name
+        // the per-machine copy is not the running file, and the user's own
+        // folder would be taken (and made) instead.
+        CompleteUpdateHandOver(ports);
         // The browser engine's helper processes start while the program
         // makes its windows.
         ports.Browsers->Prewarm(LoginPageUrl);

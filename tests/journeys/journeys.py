@@ -329,11 +329,6 @@ SKIPPED = [
 # step, each with what is seen. The step still runs: when the state comes out
 # as the table says, the run fails until the entry is removed.
 KNOWN_FAULTS = {
-    ("windows", "start from the desktop shortcut with an update waiting",
-     "started from the desktop shortcut; the notice answered"):
-        "the new program, still named vk.exe_update.exe until its hand-over, looks for its data folder "
-        "before it: the per-machine vk.exe is then not the running file, so it takes the user's own folder "
-        "(AppData\\Local\\Zenqo\\vk), made and left empty",
 }
 
 
