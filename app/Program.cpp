@@ -60,11 +60,10 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
             return;
         installPending = false;
         try {
-            // The login page may come up while the update check still pumps
-            // messages, before the hand-over: the install step then copies
-            // the file under the name it takes, and with the previous
-            // program still running there it would find no copy of its own.
-            // The hand-over is done once; a second call finds nothing to do.
+            // The install step copies the file under the name it has after
+            // the hand-over, which the start has done already; this call
+            // finds nothing to do then, and keeps the order should the start
+            // ever skip it.
             CompleteUpdateHandOver(ports);
             InstallOnStart(ports);
             TraceStartupStep("install step done");
