@@ -52,6 +52,11 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
                 writeLog();
             return 0;
         }
+        // A newer program started by the previous one takes its name before
+        // anything looks for the data folder: under the ..._update.exe name
+        // the per-machine copy is not the running file, and the user's own
+        // folder would be taken (and made) instead.
+        CompleteUpdateHandOver(ports);
         // The browser engine's helper processes start while the program
         // makes its windows.
         ports.Browsers->Prewarm(LoginPageUrl);
@@ -74,6 +79,11 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
             return;
         installPending = false;
         try {
+            // The install step copies the file under the name it has after
+            // the hand-over, which the start has done already; this call
+            // finds nothing to do then, and keeps the order should the start
+            // ever skip it.
+            CompleteUpdateHandOver(ports);
             InstallOnStart(ports);
             NoteInstallStep(ports, {});
             TraceStartupStep(*ports.Log, "install step done");

@@ -146,7 +146,11 @@ std::wstring InstallProgramCopy(const TPorts& ports)
 bool CreateMenuShortcuts(const TPorts& ports, const std::wstring& target)
 {
     try {
-        CreateShortcutIn(ports, target, GetStartMenuDir(ports), ProductShortcutName(), {});
+        // A new home may have no menu folder yet (Linux: the applications
+        // folder comes with the first program that adds an entry).
+        const std::wstring startMenu = GetStartMenuDir(ports);
+        ForceDirectories(ports, startMenu);
+        CreateShortcutIn(ports, target, startMenu, ProductShortcutName(), {});
         const std::wstring group = GetProgramsGroupDir(ports);
         if (group.empty())
             return true;

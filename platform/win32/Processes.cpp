@@ -7,7 +7,9 @@
 
 namespace {
 
-std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsigned flags)
+// folder: the new process's current folder; empty for the caller's own.
+std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsigned flags,
+                     const std::wstring& folder = {})
 {
     const TLaunchOptions options = LaunchOptionsFor(flags);
     STARTUPINFOW startup{};
@@ -16,7 +18,7 @@ std::uint32_t Launch(const std::wstring& program, std::wstring commandLine, unsi
     startup.wShowWindow = options.ShowWindow;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, options.CreationFlags, nullptr,
-                        nullptr, &startup, &info))
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
         return 0;
     const TKernelHandle thread(info.hThread);
     const TKernelHandle process(info.hProcess);
@@ -146,5 +148,8 @@ std::uint32_t TWinProcesses::StartScript(const std::wstring& scriptFile, unsigne
     if (length == 0 || length > MAX_PATH)
         return 0;
     const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
-    return Launch(cmd, L"\"" + cmd + L"\" /c \"\"" + scriptFile + L"\"\"", flags);
+    // Started in the system folder: a script that inherited the uninstaller's
+    // current folder (the data folder, when started from its shortcut) could
+    // not remove that folder while it runs there.
+    return Launch(cmd, L"\"" + cmd + L"\" /c \"\"" + scriptFile + L"\"\"", flags, std::wstring(system));
 }

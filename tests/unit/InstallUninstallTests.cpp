@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Paths.h"
+#include "common/uPublicConfig.h"
 #include "common/uPublicUnit.h"
 #include "fakes/FakePorts.h"
 #include "platform/IShortcuts.h"
@@ -105,6 +106,18 @@ TEST_F(TSetupFixture, ShortcutsNameTheIconBesideTheCopyWhereTheyNeedAnIconFile)
         EXPECT_EQ(link.IconPath, DataDir + InstalledIconName);
         EXPECT_EQ(Fakes.Files.ReadAll(DataDir + InstalledIconName), Fakes.Resources.Pictures["AppIconImage"]);
     }
+}
+
+// A new Linux home has no applications folder until some program adds an
+// entry: the start-menu shortcut of the first start must not be lost.
+TEST_F(TSetupFixture, TheStartMenuFolderIsMadeForItsShortcut)
+{
+    const std::wstring menu = D + L"home" + D + L"fresh" + D + L"applications";
+    Fakes.Folders.Paths[TSpecialFolder::StartMenu] = menu;
+    ASSERT_FALSE(Fakes.Files.DirectoryExists(menu));
+    EXPECT_TRUE(InstallOnStart(Ports));
+    EXPECT_TRUE(Fakes.Files.DirectoryExists(menu));
+    EXPECT_EQ(Shortcuts.Read(menu + D + ProductTitle + ShortcutExtension).Target, Exe);
 }
 
 // A link the uninstaller cannot remove stops nothing: everything else in the
