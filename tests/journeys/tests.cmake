@@ -17,7 +17,7 @@ function(zv_add_journeys)
   if(WIN32)
     # The older program of the Windows journeys: this build's version, trusting key a.
     set(old ${CMAKE_BINARY_DIR}/variants/journeys-old)
-    set(ZV_UPDATE_PUBLISHER ${zv_thumbprint_a})
+    set(ZV_UPDATE_PUBLISHER ${zv_pin_a})
     zv_write_identity(${old} ${ZV_RELEASE_TEST_OLD})
     file(CONFIGURE OUTPUT ${old}/ZenqoVarkon.rc CONTENT "${ZV_APP_RC_TEXT}")
     zv_add_variant(zv_journeys_old_launcher ${old} ${ZV_ENTRY_SOURCES} ${old}/ZenqoVarkon.rc)
