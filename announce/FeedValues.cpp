@@ -5,7 +5,10 @@
 
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
 // Reads minDigits..maxDigits decimal digits at pos; advances pos.
 std::optional<int> ReadDigits(std::wstring_view text, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits)
@@ -30,7 +33,10 @@ bool Expect(std::wstring_view text, std::size_t& pos, wchar_t c)
     return true;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month)
 {

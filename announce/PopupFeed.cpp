@@ -79,7 +79,10 @@ std::optional<TTimeOfDay> ChildBound(const IXmlNode& item, const std::wstring& n
     return ReadFeedDateTime(*text);
 }
 
-bool HasChildNodes(const IXmlNode& node) { return node.FirstChild() != nullptr; }
+bool HasChildNodes(const IXmlNode& node)
+{
+    return node.FirstChild() != nullptr;
+}
 
 bool IsDue(const IXmlNode& item, const TTimeOfDay& now)
 {

@@ -124,8 +124,8 @@ void TPopupManager::ShowPopupWindow()
         return;
     FFormWebPopup.reset();
     FFormWebPopup = FParams.NewPopupWindow();
-    FFormWebPopup->InitPopupParam(FPopupData.PopupUrl, FPopupData.PopupId, FPopupData.PopupDelay,
-                                  FPopupData.PopupWidth, FPopupData.PopupHeight);
+    FFormWebPopup->InitPopupParam(FPopupData.PopupUrl, FPopupData.PopupId, FPopupData.PopupDelay, FPopupData.PopupWidth,
+                                  FPopupData.PopupHeight);
 }
 
 void TPopupManager::FreePopupWindow()

@@ -39,7 +39,7 @@ struct TPopupSchedule {
 struct TPopupManagerParams {
     IXmlParser* Xml = nullptr;
     IClock* Clock = nullptr;
-    IProfile* Profile = nullptr;   // the announcement history
+    IProfile* Profile = nullptr; // the announcement history
     IUiDispatcher* Dispatcher = nullptr;
     IScreen* Screen = nullptr;
     bool Enabled = false;

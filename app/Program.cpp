@@ -70,8 +70,8 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
     // The install step (a copy of the program written to disk and flushed,
     // and the shortcuts) changes nothing on screen: it runs once the login
     // page is up, or after the login window's longest wait for it (no page
-    // engine, no network), or when the program ends before either. A start that hands over to a newer program leaves it to
-    // that one. An error that escapes it ends the program with the error box.
+    // engine, no network), or when the program ends before either. A start that hands over to a newer program leaves it
+    // to that one. An error that escapes it ends the program with the error box.
     bool installPending = true;
     bool installFailed = false;
     auto installStep = [&ports, &installPending, &installFailed, &writeLog] {
@@ -110,8 +110,8 @@ int RunProgram(IPlatform& platform, const TPopupWorkerSettings& announcements)
                 FormBack->ReleasePopupManager();
         };
         hooks.CloseLoginWindow = [&loginWindow, &installPending, &writeLog] {
-            installPending = false;   // the newer program installs itself
-            writeLog();               // before the newer program refreshes the copy the folder choice compares
+            installPending = false; // the newer program installs itself
+            writeLog();             // before the newer program refreshes the copy the folder choice compares
             loginWindow.Close();
         };
         if (CheckForUpdate(ports, hooks) == TUpdateOutcome::Failed)

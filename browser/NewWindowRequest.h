@@ -56,6 +56,6 @@ private:
 
     std::function<void(const std::wstring&)> FOpenOutside;
     std::function<TClock::time_point()> FNow;
-    std::deque<TClock::time_point> FOpened; // within the last Window
+    std::deque<TClock::time_point> FOpened;                // within the last Window
     std::shared_ptr<int> FAlive = std::make_shared<int>(); // a late answer finds the gate through it
 };

@@ -16,22 +16,27 @@ std::string Lower(const std::string& text)
 }
 
 // Names that software rasterisers give themselves in GL_RENDERER.
-constexpr std::array<std::string_view, 9> SoftwareRendererNames{
-    "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader",
-    "lavapipe", "microsoft basic render driver", "gdi generic", "apple software renderer"};
+constexpr std::array<std::string_view, 9> SoftwareRendererNames{"llvmpipe",
+                                                                "softpipe",
+                                                                "swrast",
+                                                                "software rasterizer",
+                                                                "swiftshader",
+                                                                "lavapipe",
+                                                                "microsoft basic render driver",
+                                                                "gdi generic",
+                                                                "apple software renderer"};
 
 // Kernel display drivers of virtual or 2D-only devices.
 constexpr std::array<std::string_view, 16> NoGlDrivers{
-    "vgem", "vkms", "simpledrm", "simple-framebuffer", "efifb", "bochs", "bochs-drm", "cirrus", "cirrus-qemu",
-    "qxl", "vboxvideo", "hyperv_drm", "udl", "ast", "mgag200", "gud"};
+    "vgem",        "vkms", "simpledrm", "simple-framebuffer", "efifb", "bochs", "bochs-drm", "cirrus",
+    "cirrus-qemu", "qxl",  "vboxvideo", "hyperv_drm",         "udl",   "ast",   "mgag200",   "gud"};
 
 } // namespace
 
 bool MayHaveHardwareGl(const std::vector<std::string>& drmDrivers)
 {
     return std::any_of(drmDrivers.begin(), drmDrivers.end(), [](const std::string& driver) {
-        return !driver.empty() &&
-               std::find(NoGlDrivers.begin(), NoGlDrivers.end(), Lower(driver)) == NoGlDrivers.end();
+        return !driver.empty() && std::find(NoGlDrivers.begin(), NoGlDrivers.end(), Lower(driver)) == NoGlDrivers.end();
     });
 }
 

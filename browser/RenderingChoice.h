@@ -8,8 +8,8 @@
 #include <vector>
 
 enum class TViewKind {
-    Page,   // login page, announcements: drawn in software, no compositing
-    Game,   // the game frame: what makes games fastest here
+    Page, // login page, announcements: drawn in software, no compositing
+    Game, // the game frame: what makes games fastest here
 };
 
 // The GL of the machine, as its driver names itself (GL_VENDOR, GL_RENDERER).
@@ -21,14 +21,14 @@ struct TGlRenderer {
 
 // The engine switches the user set in the environment; nothing = not set.
 struct TRenderingEnvironment {
-    std::optional<bool> Compositing;    // forced on or off by the user
-    bool SoftwareGlForced = false;      // the GL driver is told to draw in software
+    std::optional<bool> Compositing; // forced on or off by the user
+    bool SoftwareGlForced = false;   // the GL driver is told to draw in software
 };
 
 struct TRenderingSettings {
     bool AcceleratedCompositing = false;
     bool WebGL = true;
-    bool CanvasAcceleration = false;    // 2D canvas drawn by the GPU
+    bool CanvasAcceleration = false; // 2D canvas drawn by the GPU
 
     bool operator==(const TRenderingSettings&) const = default;
 };

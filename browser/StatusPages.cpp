@@ -10,12 +10,23 @@ std::wstring EscapeHtml(const std::wstring& text)
     out.reserve(text.size());
     for (wchar_t c : text) {
         switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += L"&quot;"; break;
-        case L'\'': out += L"&#39;"; break;
-        default: out.push_back(c);
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'\'':
+            out += L"&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -52,11 +63,12 @@ std::wstring FailurePageHtml(const std::wstring& failedUrl, TPageFailure failure
 {
     const TFailureWords words = FailureWords(failure);
     const std::wstring retry = RetryText;
-    const std::wstring link = IsWebAddress(failedUrl)
-                                  ? L"<a class=\"retry\" id=\"retry\" href=\"" + EscapeHtml(failedUrl) + L"\">" + retry + L"</a>"
-                                  : L"<a class=\"retry off\" id=\"retry\">" + retry + L"</a>";
+    const std::wstring link = IsWebAddress(failedUrl) ? L"<a class=\"retry\" id=\"retry\" href=\"" +
+                                                            EscapeHtml(failedUrl) + L"\">" + retry + L"</a>"
+                                                      : L"<a class=\"retry off\" id=\"retry\">" + retry + L"</a>";
     return std::wstring(L"<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                         L"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><title>") +
-           words.Heading + L"</title><style>" + Style + L"</style></head><body><div class=\"box\"><div class=\"mark\">!</div><h1>" +
-           words.Heading + L"</h1><p>" + words.Lines[0] + L"<br>" + words.Lines[1] + L"</p>" + link + L"</div></body></html>";
+           words.Heading + L"</title><style>" + Style +
+           L"</style></head><body><div class=\"box\"><div class=\"mark\">!</div><h1>" + words.Heading + L"</h1><p>" +
+           words.Lines[0] + L"<br>" + words.Lines[1] + L"</p>" + link + L"</div></body></html>";
 }

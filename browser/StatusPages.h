@@ -5,8 +5,8 @@
 #include <string>
 
 enum class TPageFailure {
-    LoadFailed,   // the page could not be loaded (no connection, refused, timed out)
-    EngineDied,   // the page's engine process ended three times within a minute
+    LoadFailed, // the page could not be loaded (no connection, refused, timed out)
+    EngineDied, // the page's engine process ended three times within a minute
 };
 
 // Shown while a page loads, until it first paints.

@@ -5,7 +5,10 @@
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c != 0 && static_cast<unsigned>(c) <= 32; }
+bool IsSeparator(wchar_t c)
+{
+    return c != 0 && static_cast<unsigned>(c) <= 32;
+}
 
 } // namespace
 

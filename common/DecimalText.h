@@ -9,8 +9,7 @@
 #include <string>
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-std::wstring DecimalText(T value)
+requires(!std::same_as<T, bool>) std::wstring DecimalText(T value)
 {
     char digits[24]; // a sign and the 20 digits of the largest 64-bit value
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;

@@ -18,7 +18,8 @@ void LoadGameSetting()
     __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
 }
 #else
-void LoadGameSetting() {}
+void LoadGameSetting()
+{}
 #endif
 
 } // namespace

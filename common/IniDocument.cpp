@@ -7,7 +7,10 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text)
 {
@@ -121,10 +124,10 @@ private:
 };
 
 struct TLocation {
-    std::optional<std::size_t> SectionLine;  // line of the section header
-    std::size_t SectionEnd = 0;              // one past the section's last non-blank line
+    std::optional<std::size_t> SectionLine; // line of the section header
+    std::size_t SectionEnd = 0;             // one past the section's last non-blank line
     std::optional<std::size_t> KeyLine;
-    std::string_view KeyText;                // the key's line
+    std::string_view KeyText; // the key's line
 };
 
 // Where section and key are, by the profile rules: the first section of the
@@ -174,7 +177,10 @@ std::optional<std::string> ValueOf(const TLocation& at)
     return Unquoted(*SplitKeyLine(at.KeyText).Value);
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // The line ends (CR or LF) of a text, asked for in increasing order: each of
 // the two bytes is searched for once over the whole text, however its lines
@@ -183,10 +189,7 @@ class TLineEnds {
 public:
     explicit TLineEnds(std::string_view text) : FText(text) {}
     // The first line end at or after start, or npos.
-    std::size_t From(std::size_t start)
-    {
-        return std::min(Next(FCr, '\r', start), Next(FLf, '\n', start));
-    }
+    std::size_t From(std::size_t start) { return std::min(Next(FCr, '\r', start), Next(FLf, '\n', start)); }
 
 private:
     std::size_t Next(std::size_t& cached, char byte, std::size_t start) const
@@ -200,7 +203,7 @@ private:
     }
     static constexpr std::size_t Unsearched = std::string_view::npos - 1;
     std::string_view FText;
-    std::size_t FCr = Unsearched;   // where each byte was last found, npos: nowhere after
+    std::size_t FCr = Unsearched; // where each byte was last found, npos: nowhere after
     std::size_t FLf = Unsearched;
 };
 
@@ -235,13 +238,11 @@ std::optional<std::string> TIniDocument::FindIn(std::string bytes, std::string_v
 
 TIniValueFinder::TIniValueFinder(std::string_view section, std::string_view key)
     : TIniValueFinder(section, key, THead::Pending)
-{
-}
+{}
 
 TIniValueFinder::TIniValueFinder(std::string_view section, std::string_view key, THead head)
     : FSection(section), FKey(key), FHead(head)
-{
-}
+{}
 
 bool TIniValueFinder::Feed(std::string_view bytes)
 {
@@ -307,7 +308,7 @@ void TIniValueFinder::Scan(std::string_view bytes)
         if (FLineState == TLine::AtStart) {
             const char c = bytes[at];
             if (c == '\r' || c == '\n' || IsBlank(c)) {
-                ++at;   // a blank line, or the blanks a line starts with
+                ++at; // a blank line, or the blanks a line starts with
                 continue;
             }
             FLineState = MayMatter(c) ? TLine::Keeping : TLine::Skipping;
@@ -334,7 +335,7 @@ void TIniValueFinder::EndLine()
         return;
     }
     if (name) {
-        FPhase = TPhase::Decided;   // the next section: the key is not in the first one of the name
+        FPhase = TPhase::Decided; // the next section: the key is not in the first one of the name
         return;
     }
     const TKeyLine line = SplitKeyLine(FLine);

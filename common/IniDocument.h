@@ -42,10 +42,10 @@ private:
     std::string FSection;
     std::string FKey;
     THead FHead = THead::Pending;
-    std::string FHeld;                   // the first bytes until the encoding is known; a UTF-16 file
+    std::string FHeld; // the first bytes until the encoding is known; a UTF-16 file
     TPhase FPhase = TPhase::SeekingSection;
     TLine FLineState = TLine::AtStart;
-    std::string FLine;                   // the line being kept, from its first non-blank byte
+    std::string FLine; // the line being kept, from its first non-blank byte
     std::optional<std::string> FValue;
 };
 
@@ -77,9 +77,9 @@ private:
     std::string_view Keep(std::string line);
 
     TEncoding FEncoding = TEncoding::Bytes;
-    std::string FPrefix;                 // byte-order mark, when there was one
-    std::string FBody;                   // the text (UTF-8 when the file is UTF-16)
-    std::deque<std::string> FWritten;    // lines made by Set
+    std::string FPrefix;              // byte-order mark, when there was one
+    std::string FBody;                // the text (UTF-8 when the file is UTF-16)
+    std::deque<std::string> FWritten; // lines made by Set
     std::vector<std::string_view> FLines;
     std::string FNewline = "\r\n";
     bool FFinalNewline = true;

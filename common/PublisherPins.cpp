@@ -4,12 +4,15 @@
 
 namespace {
 
-bool IsSeparatorBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L':'; }
+bool IsSeparatorBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L':';
+}
 
 // One entry; nothing when it is not exactly 32 bytes of hexadecimal digits.
 std::optional<TKeyPin> ParseOne(std::wstring_view entry)
 {
-    TKeyPin pin {};
+    TKeyPin pin{};
     std::size_t digits = 0;
     for (const wchar_t c : entry) {
         if (IsSeparatorBlank(c))
@@ -43,7 +46,8 @@ std::optional<std::vector<TKeyPin>> ParsePublisherPins(std::wstring_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(L',', start);
-        const std::wstring_view entry = text.substr(start, comma == std::wstring_view::npos ? text.npos : comma - start);
+        const std::wstring_view entry =
+            text.substr(start, comma == std::wstring_view::npos ? text.npos : comma - start);
         const auto pin = ParseOne(entry);
         if (!pin)
             return std::nullopt;

@@ -32,7 +32,8 @@ std::string SecondsText(std::chrono::nanoseconds time)
     // floating-point printing into the Windows executable.
     const long long thousandths = (time.count() + 500'000) / 1'000'000;
     // 1000 + the fraction: its last three digits, leading zeros kept.
-    std::string seconds = std::to_string(thousandths / 1000) + '.' + std::to_string(1000 + thousandths % 1000).substr(1);
+    std::string seconds =
+        std::to_string(thousandths / 1000) + '.' + std::to_string(1000 + thousandths % 1000).substr(1);
     constexpr std::size_t Width = 8;
     if (seconds.size() < Width)
         seconds.insert(0, Width - seconds.size(), ' ');

@@ -2,8 +2,7 @@
 
 #include "common/AsciiCase.h"
 
-std::optional<std::uint32_t> TemporaryOwner(std::wstring_view fileName, std::wstring_view entryName,
-                                             bool ignoreCase)
+std::optional<std::uint32_t> TemporaryOwner(std::wstring_view fileName, std::wstring_view entryName, bool ignoreCase)
 {
     constexpr std::wstring_view mark = L".~";
     if (fileName.empty() || entryName.size() <= fileName.size() + mark.size())

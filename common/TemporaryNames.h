@@ -11,5 +11,4 @@
 // The writer's process id when entryName is a temporary of fileName (both
 // without folder); ignoreCase compares the file name without regard to ASCII
 // letter case (Windows).
-std::optional<std::uint32_t> TemporaryOwner(std::wstring_view fileName, std::wstring_view entryName,
-                                             bool ignoreCase);
+std::optional<std::uint32_t> TemporaryOwner(std::wstring_view fileName, std::wstring_view entryName, bool ignoreCase);

@@ -6,7 +6,10 @@ namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 void AppendUtf8(std::string& out, char32_t c)
 {
@@ -79,11 +82,17 @@ std::wstring FromUtf8(std::string_view text)
             ++i;
             continue;
         } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1; c = lead & 0x1F; minimum = 0x80;
+            extra = 1;
+            c = lead & 0x1F;
+            minimum = 0x80;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2; c = lead & 0x0F; minimum = 0x800;
+            extra = 2;
+            c = lead & 0x0F;
+            minimum = 0x800;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3; c = lead & 0x07; minimum = 0x10000;
+            extra = 3;
+            c = lead & 0x07;
+            minimum = 0x10000;
         } else {
             AppendWide(out, Replacement);
             ++i;

@@ -11,7 +11,7 @@ struct TTimeOfDay {
 class IClock {
 public:
     virtual ~IClock() = default;
-    virtual TTimeOfDay UtcNow() const = 0;    // GetSystemTime
-    virtual TTimeOfDay LocalNow() const = 0;  // GetLocalTime
+    virtual TTimeOfDay UtcNow() const = 0;   // GetSystemTime
+    virtual TTimeOfDay LocalNow() const = 0; // GetLocalTime
     virtual void Sleep(std::chrono::milliseconds duration) = 0;
 };

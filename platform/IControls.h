@@ -41,20 +41,20 @@ public:
 
 struct TPictureParams {
     TRect Bounds;
-    std::string Resource;     // picture resource name; empty: invisible click area
-    bool AutoSize = false;    // control takes the picture's size
-    bool Stretch = false;     // picture stretched over the bounds
-    bool Enabled = true;      // false: takes no mouse input
+    std::string Resource;  // picture resource name; empty: invisible click area
+    bool AutoSize = false; // control takes the picture's size
+    bool Stretch = false;  // picture stretched over the bounds
+    bool Enabled = true;   // false: takes no mouse input
     TCursor Cursor = TCursor::Default;
     TControlEvents Events;
 };
 
 struct TLabelParams {
     TPoint Position;
-    int MaxWidth = 0;                   // auto-size up to this width, text cut beyond
+    int MaxWidth = 0; // auto-size up to this width, text cut beyond
     std::wstring FontName = L"微软雅黑";
     int FontPixelHeight = 13;
-    std::uint32_t Color = 0xFFFFFF;      // 0xRRGGBB
+    std::uint32_t Color = 0xFFFFFF; // 0xRRGGBB
     TCursor Cursor = TCursor::Default;
     std::wstring Caption;
     TControlEvents Events;

@@ -14,16 +14,16 @@ struct TMessageBoxParams {
     std::wstring Text;
     TMsgButtons Buttons = TMsgButtons::Ok;
     TMsgIcon Icon = TMsgIcon::None;
-    int DefaultButton = 1;         // 1-based: 2 makes Cancel the default of OK/Cancel
+    int DefaultButton = 1; // 1-based: 2 makes Cancel the default of OK/Cancel
 };
 
 // A small window that shows how far a long step has come, with a cancel
 // button; closed when the object is destroyed.
 struct TProgressParams {
     std::wstring Caption;
-    std::wstring Text;               // what is going on, above the bar
-    std::wstring CancelText;         // the button's caption
-    std::function<void()> Cancel;    // the button or the window's close box, on the GUI thread
+    std::wstring Text;            // what is going on, above the bar
+    std::wstring CancelText;      // the button's caption
+    std::function<void()> Cancel; // the button or the window's close box, on the GUI thread
 };
 
 class IProgressWindow {

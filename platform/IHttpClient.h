@@ -25,15 +25,15 @@ struct THttpLimits {
 // What tells one version of a file on the server from another, as an answer
 // names it (empty: not named).
 struct THttpValidators {
-    std::wstring ETag;          // the ETag header, as sent
-    std::wstring LastModified;  // the Last-Modified header, as sent
+    std::wstring ETag;         // the ETag header, as sent
+    std::wstring LastModified; // the Last-Modified header, as sent
 };
 
 struct THttpResult {
-    bool Ok = false;                 // a 2xx answer whose whole body arrived within the limits
-    int Status = 0;                  // HTTP status, 0 when none arrived
-    std::vector<std::uint8_t> Body;  // empty unless Ok
-    std::wstring Error;              // why it failed, for logs and messages
+    bool Ok = false;                // a 2xx answer whose whole body arrived within the limits
+    int Status = 0;                 // HTTP status, 0 when none arrived
+    std::vector<std::uint8_t> Body; // empty unless Ok
+    std::wstring Error;             // why it failed, for logs and messages
     // Once the answer's headers arrived, whatever its status: its validators
     // and the length it announced (none: it announced none).
     THttpValidators Validators = {};
@@ -59,8 +59,7 @@ public:
     // Last-Modified (each only when named). An unchanged file answers 304
     // (a failure with that status). A session that cannot ask so makes a
     // plain Get.
-    virtual THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits,
-                                     const THttpValidators& known)
+    virtual THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits, const THttpValidators& known)
     {
         (void)known;
         return Get(url, limits, {});

@@ -9,7 +9,7 @@ enum class TSpecialFolder : int {
     StartMenu = 0x000B,
     Programs = 0x0002,
     CommonAppData = 0x0023,
-    LocalAppData = 0x001C,      // the user's own (not roaming) application data
+    LocalAppData = 0x001C, // the user's own (not roaming) application data
 };
 
 class IKnownFolders {

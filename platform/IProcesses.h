@@ -9,20 +9,20 @@
 
 struct TProcessEntry {
     std::uint32_t Id = 0;
-    std::wstring ExeName;       // file name of the process's executable, without folder
-    std::wstring ExePath;       // full path of the executable; empty when it cannot be read
+    std::wstring ExeName; // file name of the process's executable, without folder
+    std::wstring ExePath; // full path of the executable; empty when it cannot be read
 };
 
 enum TStartFlags : unsigned {
     StartNormal = 0,
-    StartHidden = 1,            // Windows: SW_HIDE, no console; Linux: standard streams on /dev/null
-    StartIdlePriority = 2,      // Windows: IDLE_PRIORITY_CLASS; Linux: nice 19
-    StartNewProcessGroup = 4,   // Windows: CREATE_NEW_PROCESS_GROUP; Linux: own session
+    StartHidden = 1,          // Windows: SW_HIDE, no console; Linux: standard streams on /dev/null
+    StartIdlePriority = 2,    // Windows: IDLE_PRIORITY_CLASS; Linux: nice 19
+    StartNewProcessGroup = 4, // Windows: CREATE_NEW_PROCESS_GROUP; Linux: own session
 };
 
 struct TStartRequest {
-    std::wstring Program;                 // full path; never searched for on PATH
-    std::vector<std::wstring> Arguments;  // each one arrives as one argument (quoted as needed)
+    std::wstring Program;                // full path; never searched for on PATH
+    std::vector<std::wstring> Arguments; // each one arrives as one argument (quoted as needed)
     unsigned Flags = StartNormal;
 };
 

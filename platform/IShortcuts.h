@@ -4,8 +4,8 @@
 #include <string>
 
 struct TShortcut {
-    std::wstring Target;        // full path of the program the shortcut starts
-    std::wstring Arguments;     // empty: the shortcut carries no arguments
+    std::wstring Target;    // full path of the program the shortcut starts
+    std::wstring Arguments; // empty: the shortcut carries no arguments
     std::wstring WorkingFolder;
     std::wstring Description;
     std::wstring IconPath;

@@ -57,9 +57,8 @@ public:
     // OpenVerified; opened says Held when another process has the file open
     // so that it cannot be held here (a scanner reading a fresh download),
     // Failed for any other refusal, Done with a file.
-    virtual std::unique_ptr<IVerifiedFile> OpenVerified(const std::wstring& path,
-                                                        std::span<const std::uint8_t> detachedSignature,
-                                                        TFileChange& opened)
+    virtual std::unique_ptr<IVerifiedFile>
+    OpenVerified(const std::wstring& path, std::span<const std::uint8_t> detachedSignature, TFileChange& opened)
     {
         auto file = OpenVerified(path, detachedSignature);
         opened = file ? TFileChange::Done : TFileChange::Failed;

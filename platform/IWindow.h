@@ -21,14 +21,14 @@
 enum class TRawShow { Hide, ShowNormal, ShowNoActivate };
 
 struct TWindowParams {
-    std::wstring ClassName;               // one per form: "TFormBack", "TFormLogin", "TFormMain", "TFormWebPopup"
+    std::wstring ClassName; // one per form: "TFormBack", "TFormLogin", "TFormMain", "TFormWebPopup"
     std::wstring Caption;
-    TRect Bounds;                         // initial screen rectangle
-    TWindowTraits Traits;                 // of a borderless window; none by default
-    std::uint32_t Color = 0;              // background 0xRRGGBB
-    class IWindow* Owner = nullptr;       // owned window: no taskbar button, above its owner, hidden with it
-    bool ColorKeyTransparent = false;     // pixels of exactly Color are transparent and let clicks through
-    bool DesktopParent = false;           // independent top-level (game window, announcement)
+    TRect Bounds;                     // initial screen rectangle
+    TWindowTraits Traits;             // of a borderless window; none by default
+    std::uint32_t Color = 0;          // background 0xRRGGBB
+    class IWindow* Owner = nullptr;   // owned window: no taskbar button, above its owner, hidden with it
+    bool ColorKeyTransparent = false; // pixels of exactly Color are transparent and let clicks through
+    bool DesktopParent = false;       // independent top-level (game window, announcement)
 };
 
 class IWindow {
@@ -38,7 +38,7 @@ public:
     virtual TNativeHandle Handle() const = 0;
 
     // Geometry
-    virtual TRect Bounds() const = 0;                       // the whole window's screen rectangle
+    virtual TRect Bounds() const = 0; // the whole window's screen rectangle
     virtual void SetBounds(const TRect& bounds) = 0;
     virtual TSize ClientSize() const = 0;
     // Moves the window without resizing it and puts it on top of its siblings.

@@ -78,7 +78,11 @@ public:
     // A timer set with IWindow::SetTimer is due.
     virtual void OnTimer(std::uintptr_t id) { (void)id; }
     // A mouse press on the window's own surface (not on a control or browser).
-    virtual void OnMouseDown(TMouseButton button, TPoint client) { (void)button; (void)client; }
+    virtual void OnMouseDown(TMouseButton button, TPoint client)
+    {
+        (void)button;
+        (void)client;
+    }
     // Whether a press at a screen point resizes the window by one of its edges;
     // None keeps the window system's own answer (client area, ...).
     virtual TResizeEdge OnHitTest(TPoint screen)
@@ -93,5 +97,9 @@ public:
     // The window system is about to show (true) or hide (false) the window.
     // Returning true drops the change: neither the window's own handling nor
     // the system's default sees it.
-    virtual bool OnShowWindowMessage(bool show) { (void)show; return false; }
+    virtual bool OnShowWindowMessage(bool show)
+    {
+        (void)show;
+        return false;
+    }
 };

@@ -1,6 +1,6 @@
 // The ports of a backend that need no window system: folders, files, the
-// profile, the start-at-logon store, the command line and the clock. The platform object owns one set; backend tests make
-// their own.
+// profile, the start-at-logon store, the command line and the clock. The platform object owns one set; backend tests
+// make their own.
 #pragma once
 
 #include <memory>

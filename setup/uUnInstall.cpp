@@ -341,8 +341,10 @@ std::wstring BuildShellRemovalScript(const std::wstring& installedExe, const std
 std::wstring BuildRemovalScript(const std::wstring& installedExe, const std::wstring& dataDir)
 {
     switch (BackendFacts.RemovalScriptForm) {
-    case TRemovalScriptForm::Batch: return BuildBatchRemovalScript(installedExe, dataDir);
-    case TRemovalScriptForm::Shell: return BuildShellRemovalScript(installedExe, dataDir);
+    case TRemovalScriptForm::Batch:
+        return BuildBatchRemovalScript(installedExe, dataDir);
+    case TRemovalScriptForm::Shell:
+        return BuildShellRemovalScript(installedExe, dataDir);
     }
     return {};
 }

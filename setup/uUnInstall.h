@@ -21,9 +21,10 @@ inline constexpr int RemovalScriptTries = 60;
 inline constexpr const wchar_t* UninstallCaption = L"\u5378\u8f7d\u63d0\u793a"; // 卸载提示
 inline constexpr const wchar_t* ConfirmUninstallText =
     L"\u60a8\u786e\u5b9a\u8981\u5378\u8f7dZenqoVarkon\u5417\uff1f"; // 您确定要卸载ZenqoVarkon吗？
-inline constexpr const wchar_t* RunningCopyText =
-    L"\u68c0\u6d4b\u5230\u60a8\u6b63\u5728\u8fd0\u884c ZenqoVarkon\uff0c"
-    L"\u60a8\u786e\u5b9a\u8981\u5f3a\u5236\u9000\u51fa\u5e76\u4e14\u5378\u8f7d\u5417\uff1f"; // 检测到您正在运行 ZenqoVarkon，您确定要强制退出并且卸载吗？
+inline constexpr const wchar_t* RunningCopyText = L"\u68c0\u6d4b\u5230\u60a8\u6b63\u5728\u8fd0\u884c ZenqoVarkon\uff0c"
+                                                  L"\u60a8\u786e\u5b9a\u8981\u5f3a\u5236\u9000\u51fa\u5e76\u4e14\u5378"
+                                                  L"\u8f7d\u5417\uff1f"; // 检测到您正在运行
+                                                                         // ZenqoVarkon，您确定要强制退出并且卸载吗？
 inline constinit const wchar_t* const& RemovalScriptName = BackendFacts.RemovalScriptName;
 
 // True when the removal ran, false when the user cancelled (nothing changed).

@@ -7,8 +7,7 @@
 
 TForm::TForm(const TUiContext& context, const TWindowParams& params)
     : FContext(context), FWindow(context.Ports.Windows->NewWindow(params, *this))
-{
-}
+{}
 
 TForm::~TForm() = default;
 

@@ -100,8 +100,8 @@ void TFormBack::OnShow()
         FPlacedOnScreen = true;
         const TRect area = Ports().Screen->WorkArea();
         const TRect bounds = FWindow->Bounds();
-        FWindow->MoveTo({area.Left + (area.Width() - bounds.Width()) / 2,
-                         area.Top + (area.Height() - bounds.Height()) / 2});
+        FWindow->MoveTo(
+            {area.Left + (area.Width() - bounds.Width()) / 2, area.Top + (area.Height() - bounds.Height()) / 2});
     }
 }
 

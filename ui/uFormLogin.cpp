@@ -24,8 +24,8 @@ TWindowParams LoginWindowParams(const TPorts& ports, IWindow* owner)
     params.Caption = L"FormLogin";
     // Centred on the desktop until the background window moves it onto itself.
     const TSize screen = ports.Screen->ScreenSize();
-    params.Bounds = TRect::FromSize((screen.Width - FormWidth) / 2, (screen.Height - FormHeight) / 2, FormWidth,
-                                    FormHeight);
+    params.Bounds =
+        TRect::FromSize((screen.Width - FormWidth) / 2, (screen.Height - FormHeight) / 2, FormWidth, FormHeight);
     params.Color = 0x000000;
     params.ColorKeyTransparent = true;
     params.Owner = owner;

@@ -28,6 +28,7 @@ constexpr int InfosWidth = 168;
 
 } // namespace
 
+// clang-format off
 const TFormMain::TRightAnchored TFormMain::TitleBarRightAnchored[] = {
     {.Member = &TFormMain::imgService, .Distance = 418, .Top = 10, .Width = 54, .Height = 19,
      .Picture = "LinkServiceImage", .Click = &TFormMain::imgServiceClick},
@@ -46,6 +47,7 @@ const TFormMain::TRightAnchored TFormMain::TitleBarRightAnchored[] = {
     {.Member = &TFormMain::imgClose, .Distance = 44, .Top = 1, .Width = 34, .Height = 26,
      .Picture = "CloseUpImage", .PressedPicture = "CloseDownImage", .Click = &TFormMain::imgCloseClick},
 };
+// clang-format on
 
 const TFormMain::TMenuRow TFormMain::TaskbarMenuRows[] = {
     {.Id = N1, .Caption = L"打开", .Choose = &TFormMain::N1Click},
@@ -170,8 +172,8 @@ void TFormMain::FormCreate()
 
 void TFormMain::AddNewFrame()
 {
-    FNewFrame = std::make_unique<TFrameWeb>(*Ports().Browsers, *FWindow, Panel1Rect(), *lblwebtitle,
-                                            *lblBackservicelist);
+    FNewFrame =
+        std::make_unique<TFrameWeb>(*Ports().Browsers, *FWindow, Panel1Rect(), *lblwebtitle, *lblBackservicelist);
     FNewFrame->Browser().Events().BeforeNavigate2 = [this](const TNavigation& navigation) {
         FrameBeforeNavigate2(*navigation);
     };

@@ -26,8 +26,8 @@ public:
     explicit TFormWebPopup(const TUiContext& context);
     ~TFormWebPopup() override;
 
-    void InitPopupParam(const std::wstring& APopupUrl, std::int32_t APopupId, std::int32_t ADelay,
-                        std::int32_t AWidth, std::int32_t AHeight) override;
+    void InitPopupParam(const std::wstring& APopupUrl, std::int32_t APopupId, std::int32_t ADelay, std::int32_t AWidth,
+                        std::int32_t AHeight) override;
     // AParked true: shown without activation with its top-left corner on the
     // work area's bottom-right corner (outside the work area); false: topmost
     // with its bottom-right corner there. False when placing failed.

@@ -7,8 +7,7 @@
 
 TFrameWeb::TFrameWeb(IBrowserFactory& browsers, IWindow& parent, const TRect& bounds, ILabel& titleLabel,
                      ILabel& backLinkLabel)
-    : embeddedwb(browsers.NewBrowser(parent, bounds, BrowserSettings::GameFrame)),
-      FTitleLabel(titleLabel),
+    : embeddedwb(browsers.NewBrowser(parent, bounds, BrowserSettings::GameFrame)), FTitleLabel(titleLabel),
       FBackLinkLabel(backLinkLabel)
 {
     embeddedwb->Events().DocumentComplete = [this](const std::wstring& url) { embeddedwbDocumentComplete(url); };

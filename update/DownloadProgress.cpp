@@ -24,7 +24,7 @@ std::wstring Size(std::uint64_t bytes)
 
 std::wstring DownloadedText(std::uint64_t received, std::uint64_t announced)
 {
-    std::wstring text = L"\u5df2\u4e0b\u8f7d " + Size(received);   // 已下载
+    std::wstring text = L"\u5df2\u4e0b\u8f7d " + Size(received); // 已下载
     if (announced > 0)
         text += L" / " + Size(announced);
     return text;
@@ -32,7 +32,7 @@ std::wstring DownloadedText(std::uint64_t received, std::uint64_t announced)
 
 struct TDownloadProgress::TState {
     IUiDispatcher* Dispatcher = nullptr;
-    std::unique_ptr<IProgressWindow> Window;   // GUI thread only
+    std::unique_ptr<IProgressWindow> Window; // GUI thread only
     std::atomic<std::uint64_t> Received{0};
     std::atomic<std::uint64_t> Announced{0};
     std::atomic<bool> Cancelled{false};
@@ -60,7 +60,7 @@ TDownloadProgress::TDownloadProgress(const TPorts& ports, const std::wstring& ve
     params.Caption = ports.Application->Title();
     // 正在下载新版本<version>，请稍候…
     params.Text = L"\u6b63\u5728\u4e0b\u8f7d\u65b0\u7248\u672c" + version + L"\uff0c\u8bf7\u7a0d\u5019\u2026";
-    params.CancelText = L"\u53d6\u6d88";   // 取消
+    params.CancelText = L"\u53d6\u6d88"; // 取消
     params.Cancel = [weak = std::weak_ptr<TState>(FState)] {
         if (const auto state = weak.lock())
             state->Cancelled = true;

@@ -51,7 +51,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
+std::string Narrow(const std::wstring& text)
+{
+    return ToUtf8(text);
+}
 
 std::wstring ExecutableUrlOf(const TUpdateSettings& settings)
 {
@@ -136,7 +139,7 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
         THttpResult fetched = Fetch(ports, session, signatureUrl, limits);
         NoteDetachedSignature(ports, signatureUrl, fetched);
         if (!fetched.Ok)
-            return TUpdateOutcome::Failed;   // cannot be verified: abandoned like an unsigned file
+            return TUpdateOutcome::Failed; // cannot be verified: abandoned like an unsigned file
         signature = std::move(fetched.Body);
     }
 
@@ -303,9 +306,8 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         if (IsUpdateVersionStart(ports.CommandLine->Arguments()))
             return TUpdateOutcome::NoUpdate;
         std::unique_ptr<IHttpSession> session = ports.Http->NewSession();
-        THttpResult document =
-            Fetch(ports, *session, settings.VersionUrl.empty() ? VersionIniUrl : settings.VersionUrl,
-                  settings.VersionLimits);
+        THttpResult document = Fetch(ports, *session, settings.VersionUrl.empty() ? VersionIniUrl : settings.VersionUrl,
+                                     settings.VersionLimits);
         NoteVersionDocument(ports, settings, document);
         if (!document.Ok)
             return TUpdateOutcome::Failed;
@@ -317,7 +319,7 @@ TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks, co
         const std::wstring settingsFile =
             settings.SettingsFile.empty() ? GetSettingsFilePath(ports) : settings.SettingsFile;
         if (StillTheRefusedFile(ports, settings, *session, ExecutableUrlOf(settings), settingsFile, remote))
-            return TUpdateOutcome::NoUpdate;   // the player was told when it was refused
+            return TUpdateOutcome::NoUpdate; // the player was told when it was refused
         return DownloadAndStart(ports, hooks, settings, *session, exePath, remote, local, settingsFile);
     } catch (const std::exception& error) {
         NoteUpdateError(ports, error.what());

@@ -9,15 +9,15 @@
 #include "platform/Ports.h"
 
 enum class TUpdateOutcome {
-    NoUpdate,       // no newer version, a run that finishes a hand-over, or a new version that could
-                    // not be started (its file is removed): the login window's creation goes on
-    UpdateStarted,  // the new executable was started; the application has been told to end
-    Failed,         // the creation step ends here (no hand-over, no further set-up)
+    NoUpdate,      // no newer version, a run that finishes a hand-over, or a new version that could
+                   // not be started (its file is removed): the login window's creation goes on
+    UpdateStarted, // the new executable was started; the application has been told to end
+    Failed,        // the creation step ends here (no hand-over, no further set-up)
 };
 
 // What the login window gives the check.
 struct TUpdateHooks {
-    std::function<void()> ReleasePopupManager;   // ask the announcement worker to stop
+    std::function<void()> ReleasePopupManager; // ask the announcement worker to stop
     std::function<void()> CloseLoginWindow;
 };
 
@@ -28,9 +28,9 @@ inline constexpr std::chrono::minutes UpdateDownloadDeadline{10};
 
 // Addresses and limits of the two requests; the defaults are the product's.
 struct TUpdateSettings {
-    std::wstring VersionUrl;     // empty: VersionIniUrl
-    std::wstring ExecutableUrl;  // empty: UpdateExeUrl
-    std::wstring SettingsFile;   // where a refused update is remembered; empty: the data folder's settings file
+    std::wstring VersionUrl;    // empty: VersionIniUrl
+    std::wstring ExecutableUrl; // empty: UpdateExeUrl
+    std::wstring SettingsFile;  // where a refused update is remembered; empty: the data folder's settings file
     THttpLimits VersionLimits{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::seconds(0), 64 * 1024};
     THttpLimits ExecutableLimits{std::chrono::seconds(10), UpdateDownloadDeadline, std::chrono::seconds(30),
                                  64 * 1024 * 1024};
@@ -53,9 +53,8 @@ public:
 // (update/RefusedUpdate.h): while the server names the same version and
 // serves the same file, later starts go on without downloading or saying
 // anything. The requests
-// run off the GUI thread while it keeps serving its messages. Never throws: an error the framework would report (a file that
-// cannot be written, a version that is not a number) is shown with
-// IDialogs::ShowError and gives Failed.
+// run off the GUI thread while it keeps serving its messages. Never throws: an error the framework would report (a file
+// that cannot be written, a version that is not a number) is shown with IDialogs::ShowError and gives Failed.
 TUpdateOutcome CheckForUpdate(const TPorts& ports, const TUpdateHooks& hooks,
                               const TUpdateSettings& settings = TUpdateSettings());
 

@@ -20,6 +20,7 @@ std::string EscapeValue(const std::string& value)
 {
     std::string out;
     for (char c : value) {
+        // clang-format off
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
@@ -27,6 +28,7 @@ std::string EscapeValue(const std::string& value)
         case '\r': out += "\\r"; break;
         default: out.push_back(c);
         }
+        // clang-format on
     }
     // A leading blank would be taken for spacing around '='.
     if (!out.empty() && out.front() == ' ')
@@ -42,6 +44,7 @@ std::string UnescapeValue(const std::string& value)
             out.push_back(value[i]);
             continue;
         }
+        // clang-format off
         switch (value[++i]) {
         case 's': out.push_back(' '); break;
         case 'n': out.push_back('\n'); break;
@@ -50,6 +53,7 @@ std::string UnescapeValue(const std::string& value)
         case '\\': out.push_back('\\'); break;
         default: out.push_back('\\'); out.push_back(value[i]); break;
         }
+        // clang-format on
     }
     return out;
 }

@@ -11,8 +11,8 @@
 #include "platform/gtk/GObjectOwner.h"
 
 struct TProxySettings {
-    std::string Address;                   // "scheme://host:port"; empty when no proxy applies at all
-    std::vector<std::string> Exceptions;   // the hosts, domains (".example.com") and ranges it skips
+    std::string Address;                 // "scheme://host:port"; empty when no proxy applies at all
+    std::vector<std::string> Exceptions; // the hosts, domains (".example.com") and ranges it skips
 };
 
 // Where requests go when the named proxy is no address at all (a raw "%", an

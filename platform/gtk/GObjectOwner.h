@@ -16,10 +16,22 @@ public:
     TGObjectPtr() = default;
     // Takes over a reference the caller owns (a *_new result, or a ref_sink'd one).
     explicit TGObjectPtr(T* adopted) : FObject(adopted) {}
-    TGObjectPtr(const TGObjectPtr& other) : FObject(other.FObject) { if (FObject) g_object_ref(FObject); }
+    TGObjectPtr(const TGObjectPtr& other) : FObject(other.FObject)
+    {
+        if (FObject)
+            g_object_ref(FObject);
+    }
     TGObjectPtr(TGObjectPtr&& other) noexcept : FObject(std::exchange(other.FObject, nullptr)) {}
-    TGObjectPtr& operator=(TGObjectPtr other) noexcept { std::swap(FObject, other.FObject); return *this; }
-    ~TGObjectPtr() { if (FObject) g_object_unref(FObject); }
+    TGObjectPtr& operator=(TGObjectPtr other) noexcept
+    {
+        std::swap(FObject, other.FObject);
+        return *this;
+    }
+    ~TGObjectPtr()
+    {
+        if (FObject)
+            g_object_unref(FObject);
+    }
 
     // Adds a reference to an object the caller does not own (sinking a floating one).
     static TGObjectPtr Share(T* object)

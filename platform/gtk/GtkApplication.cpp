@@ -20,9 +20,9 @@ void TGtkApplication::Run(IWindow* mainWindow)
         if (native) {
             // Closing the main window ends the application.
             g_object_ref(native);
-            closedHandler = g_signal_connect(native, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                static_cast<TGtkApplication*>(self)->Terminate();
-            }), this);
+            closedHandler = g_signal_connect(
+                native, "destroy",
+                G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<TGtkApplication*>(self)->Terminate(); }), this);
         }
         if (!FTerminated)
             mainWindow->Show();

@@ -10,9 +10,12 @@ namespace {
 TMouseButton ButtonOf(guint button)
 {
     switch (button) {
-    case 3: return TMouseButton::Right;
-    case 2: return TMouseButton::Middle;
-    default: return TMouseButton::Left;
+    case 3:
+        return TMouseButton::Right;
+    case 2:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
     }
 }
 

@@ -54,8 +54,8 @@ private:
     TCursor FCursor;
     TRect FBounds;
     bool FVisible = true;
-    int FPressedButton = 0;         // the button whose press started on this control
-    bool FDoubleClicked = false;    // the current press is the second of a double click
+    int FPressedButton = 0;      // the button whose press started on this control
+    bool FDoubleClicked = false; // the current press is the second of a double click
 };
 
 class TGtkPicture final : public IPicture, public TGtkControl {

@@ -14,11 +14,16 @@ namespace {
 GtkMessageType TypeOf(TMsgIcon icon)
 {
     switch (icon) {
-    case TMsgIcon::Information: return GTK_MESSAGE_INFO;
-    case TMsgIcon::Question: return GTK_MESSAGE_QUESTION;
-    case TMsgIcon::Warning: return GTK_MESSAGE_WARNING;
-    case TMsgIcon::Error: return GTK_MESSAGE_ERROR;
-    case TMsgIcon::None: break;
+    case TMsgIcon::Information:
+        return GTK_MESSAGE_INFO;
+    case TMsgIcon::Question:
+        return GTK_MESSAGE_QUESTION;
+    case TMsgIcon::Warning:
+        return GTK_MESSAGE_WARNING;
+    case TMsgIcon::Error:
+        return GTK_MESSAGE_ERROR;
+    case TMsgIcon::None:
+        break;
     }
     return GTK_MESSAGE_OTHER;
 }

@@ -8,8 +8,7 @@ constexpr const char* ItemIdKey = "zv-item-id";
 
 TGtkPopupMenu::TGtkPopupMenu(std::vector<TMenuItem> items, std::function<void(int id)> onCommand, TEventNet net)
     : FItems(std::move(items)), FOnCommand(std::move(onCommand)), FNet(net)
-{
-}
+{}
 
 TGtkPopupMenu::~TGtkPopupMenu()
 {

@@ -4,13 +4,16 @@
 
 TGObjectPtr<GdkPixbuf> DecodePicture(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.empty()) return {};
+    if (bytes.empty())
+        return {};
     TGObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
     bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
     ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
-    if (!ok) return {};
+    if (!ok)
+        return {};
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!pixbuf) return {};
+    if (!pixbuf)
+        return {};
     g_object_ref(pixbuf);
     return TGObjectPtr<GdkPixbuf>(pixbuf);
 }

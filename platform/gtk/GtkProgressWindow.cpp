@@ -88,6 +88,6 @@ private:
 std::unique_ptr<IProgressWindow> ShowGtkProgressWindow(const TProgressParams& params)
 {
     if (!gdk_display_get_default())
-        return nullptr;   // nothing to show it on
+        return nullptr; // nothing to show it on
     return std::make_unique<TGtkProgressWindow>(params);
 }

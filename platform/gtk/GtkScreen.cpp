@@ -23,7 +23,8 @@ TRect ToRect(const GdkRectangle& r)
 TSize TGtkScreen::ScreenSize() const
 {
     GdkMonitor* monitor = PrimaryMonitor();
-    if (!monitor) return {};
+    if (!monitor)
+        return {};
     GdkRectangle geometry{};
     gdk_monitor_get_geometry(monitor, &geometry);
     return {geometry.width, geometry.height};
@@ -32,7 +33,8 @@ TSize TGtkScreen::ScreenSize() const
 TRect TGtkScreen::WorkArea() const
 {
     GdkMonitor* monitor = PrimaryMonitor();
-    if (!monitor) return {};
+    if (!monitor)
+        return {};
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
     return ToRect(area);
@@ -56,20 +58,24 @@ std::optional<TRect> TGtkScreen::TaskbarRect() const
         return TRect{screen.Left, work.Bottom, screen.Right, screen.Bottom};
     if (work.Top > screen.Top && work.Left == screen.Left && work.Right == screen.Right)
         return TRect{screen.Left, screen.Top, screen.Right, work.Top};
-    if (work.Left > screen.Left) return TRect{screen.Left, screen.Top, work.Left, screen.Bottom};
-    if (work.Right < screen.Right) return TRect{work.Right, screen.Top, screen.Right, screen.Bottom};
+    if (work.Left > screen.Left)
+        return TRect{screen.Left, screen.Top, work.Left, screen.Bottom};
+    if (work.Right < screen.Right)
+        return TRect{work.Right, screen.Top, screen.Right, screen.Bottom};
     return std::nullopt;
 }
 
 std::vector<TRect> TGtkScreen::ForegroundChainClientRects() const
 {
     GdkScreen* screen = gdk_screen_get_default();
-    if (!screen) return {};
+    if (!screen)
+        return {};
     // Deprecated without a replacement in GTK 3; the window manager's _NET_ACTIVE_WINDOW.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GdkWindow* active = gdk_screen_get_active_window(screen);
     G_GNUC_END_IGNORE_DEPRECATIONS
-    if (!active) return {};
+    if (!active)
+        return {};
     int x = 0;
     int y = 0;
     gdk_window_get_origin(active, &x, &y);
@@ -81,7 +87,8 @@ std::vector<TRect> TGtkScreen::ForegroundChainClientRects() const
 TPoint TGtkScreen::CursorPos() const
 {
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return {};
+    if (!display)
+        return {};
     int x = 0;
     int y = 0;
     gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x, &y);

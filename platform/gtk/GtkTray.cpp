@@ -18,7 +18,8 @@ struct TGtkTray::TIcon {
     TEventNet Net;
 };
 
-TGtkTray::TGtkTray(TPictureStore& pictures, TEventNet net) : FPictures(pictures), FNet(net) {}
+TGtkTray::TGtkTray(TPictureStore& pictures, TEventNet net) : FPictures(pictures), FNet(net)
+{}
 
 TGtkTray::~TGtkTray()
 {

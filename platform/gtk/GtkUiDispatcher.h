@@ -16,6 +16,6 @@ public:
     bool IsGuiThread() const override { return std::this_thread::get_id() == FGuiThread; }
 
 private:
-    TEventNet FNet;   // posted steps run from the main loop through it
+    TEventNet FNet; // posted steps run from the main loop through it
     std::thread::id FGuiThread;
 };

@@ -20,13 +20,12 @@ struct TGtkUiPorts::TParts {
     TParts(const IResources& resources, IDiagnosticsLog& log)
         : Pictures(resources), Dialogs(Application), Net(Dialogs), Windows(Pictures, Screen, Net), Menus(Net),
           Tray(Pictures, Net), Dispatcher(Net), Browsers(Application, Net, log)
-    {
-    }
+    {}
     TPictureStore Pictures;
     TGtkApplication Application;
     TGtkScreen Screen;
     TGtkDialogs Dialogs;
-    TEventNet Net;   // every event of these ports enters the logic through it
+    TEventNet Net; // every event of these ports enters the logic through it
     TGtkWindowFactory Windows;
     TGtkMenuFactory Menus;
     TGtkTray Tray;

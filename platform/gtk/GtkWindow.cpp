@@ -201,8 +201,7 @@ void TGtkWindow::ShowNative(bool activate)
 void TGtkWindow::MapNative()
 {
     GtkWidget* window = FWindow.get();
-    if (FWithdrawn && !gtk_widget_get_visible(window) && gtk_widget_get_realized(window) &&
-        HasAlphaChannel(window)) {
+    if (FWithdrawn && !gtk_widget_get_visible(window) && gtk_widget_get_realized(window) && HasAlphaChannel(window)) {
         gtk_widget_unrealize(window);
         gtk_window_move(GTK_WINDOW(window), FBounds.Left, FBounds.Top);
         gtk_window_resize(GTK_WINDOW(window), std::max(1, FBounds.Width()), std::max(1, FBounds.Height()));
@@ -523,7 +522,12 @@ void TGtkWindow::Close()
     }
     const TLifetime::TWatch lifetime = Lifetime();
     // An error in the close handler keeps the window, as a refused close would.
-    const bool closing = FNet.Answer([this] { FEvents.OnClose(); return true; }, false);
+    const bool closing = FNet.Answer(
+        [this] {
+            FEvents.OnClose();
+            return true;
+        },
+        false);
     if (!lifetime.Alive() || !closing) {
         return;
     }

@@ -24,7 +24,7 @@ public:
     ~TGtkWindow() override;
 
     // The backend's own view of the window.
-    GtkWidget* NativeWindow() const { return FWindow.get(); }   // null once destroyed
+    GtkWidget* NativeWindow() const { return FWindow.get(); } // null once destroyed
     IWindowEvents& Events() { return FEvents; }
     TLifetime::TWatch Lifetime() const { return FLifetime.Watch(); }
     // Puts a child widget (a browser) on the window's surface at the client rectangle.
@@ -112,13 +112,13 @@ private:
     TPictureStore& FPictures;
     const IScreen& FScreen;
     TGObjectPtr<GtkWidget> FWindow;
-    GtkWidget* FLayout = nullptr;                 // owned by FWindow
+    GtkWidget* FLayout = nullptr; // owned by FWindow
     std::vector<std::unique_ptr<IControl>> FControls;
     struct TChild {
-        TGObjectPtr<GtkWidget> Widget;            // kept valid while the window knows it
+        TGObjectPtr<GtkWidget> Widget; // kept valid while the window knows it
         TRect Bounds;
     };
-    std::map<GtkWidget*, TChild> FChildren;       // children placed on the layout
+    std::map<GtkWidget*, TChild> FChildren; // children placed on the layout
     TNativeHandle FHandle = 0;
     bool FOwned = false;
     std::map<std::uintptr_t, guint> FTimers;
@@ -133,8 +133,8 @@ private:
     bool FColorKey;
     bool FVisible = false;
     bool FShapePending = false;
-    bool FWithdrawn = false;                      // unmapped by a hide since its last show
-    TLayeredSurface FLayered;                     // the layered picture, when the window has one
+    bool FWithdrawn = false;  // unmapped by a hide since its last show
+    TLayeredSurface FLayered; // the layered picture, when the window has one
     TLifetime FLifetime;
 };
 
@@ -142,8 +142,7 @@ class TGtkWindowFactory final : public IWindowFactory {
 public:
     TGtkWindowFactory(TPictureStore& pictures, const IScreen& screen, TEventNet net)
         : FPictures(pictures), FScreen(screen), FNet(net)
-    {
-    }
+    {}
     std::unique_ptr<IWindow> NewWindow(const TWindowParams& params, IWindowEvents& events) override;
 
 private:

@@ -33,13 +33,15 @@ void TGtkWindow::ChildrenChanged()
         return;
     }
     FShapePending = true;
-    PostToMainLoop([this, lifetime = Lifetime()] {
-        if (!lifetime.Alive()) {
-            return;
-        }
-        FShapePending = false;
-        ApplyShape();
-    }, G_PRIORITY_HIGH_IDLE);
+    PostToMainLoop(
+        [this, lifetime = Lifetime()] {
+            if (!lifetime.Alive()) {
+                return;
+            }
+            FShapePending = false;
+            ApplyShape();
+        },
+        G_PRIORITY_HIGH_IDLE);
 }
 
 void TGtkWindow::ApplyShape()

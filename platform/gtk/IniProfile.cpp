@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    TUniqueFd FFolder;   // closing it releases the lock
+    TUniqueFd FFolder; // closing it releases the lock
 };
 
 } // namespace

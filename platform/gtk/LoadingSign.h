@@ -30,5 +30,5 @@ private:
     bool FVisible = false;
     guint FTick = 0;
     gint64 FStarted = 0;
-    gint64 FLastTurn = 0;   // frame time of the ring's last turn
+    gint64 FLastTurn = 0; // frame time of the ring's last turn
 };

@@ -18,7 +18,10 @@
 
 namespace {
 
-std::string Native(const std::wstring& path) { return ToUtf8(path); }
+std::string Native(const std::wstring& path)
+{
+    return ToUtf8(path);
+}
 
 struct TDirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -128,8 +131,8 @@ std::vector<TDirEntry> TPosixFileSystem::List(const std::wstring& folder, const 
             entry.IsLink = S_ISLNK(st.st_mode);
             if (entry.IsLink) {
                 struct stat target {};
-                entry.IsDirectory = ::fstatat(::dirfd(dir.get()), item->d_name, &target, 0) == 0 &&
-                                    S_ISDIR(target.st_mode);
+                entry.IsDirectory =
+                    ::fstatat(::dirfd(dir.get()), item->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
             } else {
                 entry.IsDirectory = S_ISDIR(st.st_mode);
             }
@@ -172,8 +175,8 @@ bool TPosixFileSystem::WriteExecutable(const std::wstring& path, const std::vect
     TUniqueFd out = CreateUniqueFile(target, 0700, temp);
     if (!out.Valid())
         return false;
-    bool ok = ::fchmod(out.Get(), 0700) == 0 && WriteFully(out.Get(), bytes.data(), bytes.size()) &&
-              ::fsync(out.Get()) == 0;
+    bool ok =
+        ::fchmod(out.Get(), 0700) == 0 && WriteFully(out.Get(), bytes.data(), bytes.size()) && ::fsync(out.Get()) == 0;
     out.Reset();
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok)

@@ -32,7 +32,10 @@ TUniqueFd& TUniqueFd::operator=(TUniqueFd&& other) noexcept
     return *this;
 }
 
-TUniqueFd::~TUniqueFd() { Reset(); }
+TUniqueFd::~TUniqueFd()
+{
+    Reset();
+}
 
 int TUniqueFd::Release()
 {

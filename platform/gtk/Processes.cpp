@@ -49,7 +49,7 @@ std::optional<TStat> ReadStat(const std::string& pid)
 }
 
 struct TImage {
-    std::string Path;   // empty when /proc/<id>/exe cannot be read
+    std::string Path; // empty when /proc/<id>/exe cannot be read
     std::string Name;
 };
 

@@ -16,7 +16,7 @@ public:
     TPress Press(std::uint32_t time, double x, double y, std::uint32_t maxInterval, int maxDistance);
 
 private:
-    bool FOpen = false;  // the last press was a Down that a second press can pair with
+    bool FOpen = false; // the last press was a Down that a second press can pair with
     std::uint32_t FTime = 0;
     double FX = 0;
     double FY = 0;

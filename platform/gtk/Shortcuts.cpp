@@ -100,5 +100,4 @@ TShortcut TLinuxShortcuts::Read(const std::wstring& shortcutFile)
 }
 
 void TLinuxShortcuts::Unpin(const std::wstring&)
-{
-}
+{}

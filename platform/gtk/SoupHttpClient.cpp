@@ -130,7 +130,7 @@ private:
     std::array<std::uint8_t, 16 * 1024> FChunk{};
     std::vector<std::uint8_t> FBody;
     std::uint64_t FAnnounced = 0;
-    bool FLengthDeclared = false; // the answer named its length (Content-Length)
+    bool FLengthDeclared = false;    // the answer named its length (Content-Length)
     GInputStream* FChunks = nullptr; // a chunked answer's bytes under the library's decoder (owned by FStream)
     TChunkedBody FDecoder;
     bool FWholeBeyondLibrary = false; // read whole through FChunks, past the library's own reading
@@ -351,8 +351,7 @@ public:
         return Fetch(url, limits, watch, {});
     }
 
-    THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits,
-                             const THttpValidators& known) override
+    THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits, const THttpValidators& known) override
     {
         return Fetch(url, limits, {}, known);
     }

@@ -68,15 +68,19 @@ private:
 TTimeOfDay FromTimePoint(std::chrono::system_clock::time_point now, bool local)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm parts {};
+    std::tm parts{};
     if (local)
         ::localtime_r(&seconds, &parts);
     else
         ::gmtime_r(&seconds, &parts);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-            parts.tm_hour,        parts.tm_min,     parts.tm_sec,  static_cast<int>(millis < 0 ? millis + 1000 : millis)};
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {parts.tm_year + 1900,
+            parts.tm_mon + 1,
+            parts.tm_mday,
+            parts.tm_hour,
+            parts.tm_min,
+            parts.tm_sec,
+            static_cast<int>(millis < 0 ? millis + 1000 : millis)};
 }
 
 class TSystemClock final : public IClock {

@@ -112,12 +112,11 @@ TWebKitBrowser::TWebKitBrowser(TWebKitSession& session, TGtkApplication& applica
     webkit_settings_set_javascript_can_open_windows_automatically(webSettings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(webSettings.get(), FALSE);
 
-    GtkWidget* view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                                       webSettings.get(), "user-content-manager", FContent.get(),
-                                                       nullptr))
-                              : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", FSession.Context(),
-                                                       "settings", webSettings.get(), "user-content-manager",
-                                                       FContent.get(), nullptr));
+    GtkWidget* view =
+        related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", webSettings.get(),
+                                          "user-content-manager", FContent.get(), nullptr))
+                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", FSession.Context(), "settings",
+                                          webSettings.get(), "user-content-manager", FContent.get(), nullptr));
     FView = WEBKIT_WEB_VIEW(view);
     FContainer = TGObjectPtr<GtkWidget>::Share(gtk_overlay_new());
     gtk_container_add(GTK_CONTAINER(FContainer.get()), view);
@@ -352,10 +351,10 @@ gboolean TWebKitBrowser::MotionThunk(GtkWidget*, GdkEventMotion* event, gpointer
 // --- page events --------------------------------------------------------------------------------
 
 struct TWebKitBrowser::TPendingNavigation {
-    TGObjectPtr<WebKitPolicyDecision> Decision;  // nothing for a window.open request
+    TGObjectPtr<WebKitPolicyDecision> Decision; // nothing for a window.open request
     std::string Uri;
     bool NewWindow = false;
-    bool UserStarted = false;  // a new window the user's click or key asked for
+    bool UserStarted = false; // a new window the user's click or key asked for
     bool Decided = false;
 };
 
@@ -604,8 +603,7 @@ gboolean TWebKitBrowser::ContextMenuThunk(WebKitWebView*, WebKitContextMenu*, Gd
 TWebKitBrowserFactory::TWebKitBrowserFactory(TGtkApplication& application, TEventNet net, IDiagnosticsLog& log)
     : FApplication(application), FNet(net), FLog(log),
       FNewWindows(std::make_shared<TNewWindowGate>([](const std::wstring& url) { OpenWithDesktop(ToUtf8(url)); }))
-{
-}
+{}
 
 TWebKitBrowserFactory::~TWebKitBrowserFactory()
 {

@@ -87,7 +87,7 @@ private:
 
     TWebKitSession& FSession;
     TGtkApplication& FApplication;
-    TEventNet FNet;                              // the page's events reach the logic through it
+    TEventNet FNet; // the page's events reach the logic through it
     TGtkWindow* FParent;
     TLifetime::TWatch FParentLifetime;
     TBrowserSettings FSettings;
@@ -95,16 +95,16 @@ private:
     std::shared_ptr<TNewWindowGate> FNewWindows; // shared by every browser of the process
     TGObjectPtr<GtkWidget> FContainer;
     TGObjectPtr<WebKitUserContentManager> FContent;
-    WebKitWebView* FView = nullptr;              // owned by FContainer
-    std::unique_ptr<TLoadingSign> FSign;         // with ShowLoadState only
-    std::string FPageUri;                        // the last page shown (not blank, not our own page)
-    bool FDocumentShown = false;                 // a document other than the blank page is committed
-    bool FAwaitingCommit = false;                // a load has started and its document is not committed yet
+    WebKitWebView* FView = nullptr;      // owned by FContainer
+    std::unique_ptr<TLoadingSign> FSign; // with ShowLoadState only
+    std::string FPageUri;                // the last page shown (not blank, not our own page)
+    bool FDocumentShown = false;         // a document other than the blank page is committed
+    bool FAwaitingCommit = false;        // a load has started and its document is not committed yet
     TPaintReports& FPaintReports;
-    IDiagnosticsLog& FLog;                       // engine deaths and failure pages
-    bool FPaintTaken = false;                    // this load's first-paint report came
+    IDiagnosticsLog& FLog;    // engine deaths and failure pages
+    bool FPaintTaken = false; // this load's first-paint report came
     int FPaintRequests = 0;
-    std::string FOwnPageUri;                     // our failure page is on its way for this address
+    std::string FOwnPageUri; // our failure page is on its way for this address
     TRestartLimit FRestarts;
     TPagePointerHandler FPointerHandler;
     TRightClicks FRightClicks;
@@ -128,10 +128,10 @@ private:
     TGtkApplication& FApplication;
     TEventNet FNet;
     IDiagnosticsLog& FLog;
-    std::shared_ptr<TNewWindowGate> FNewWindows; // the new-window requests of all its browsers
+    std::shared_ptr<TNewWindowGate> FNewWindows;  // the new-window requests of all its browsers
     std::unique_ptr<TPaintReports> FPaintReports; // outlives the session, whose handler uses it
-    std::unique_ptr<TWebKitSession> FSession;   // made with the first browser
-    gpointer FRelated = nullptr;                // a live view; later views share its web process (weak)
-    TGObjectPtr<GtkWidget> FSpare;              // a view that starts the web process before the first browser
-    std::optional<TGlRenderer> FGl;             // the machine's GL, asked when the game view is first made
+    std::unique_ptr<TWebKitSession> FSession;     // made with the first browser
+    gpointer FRelated = nullptr;                  // a live view; later views share its web process (weak)
+    TGObjectPtr<GtkWidget> FSpare;                // a view that starts the web process before the first browser
+    std::optional<TGlRenderer> FGl;               // the machine's GL, asked when the game view is first made
 };

@@ -47,8 +47,7 @@ TGlRenderer ProbeGlRenderer()
         return gl;
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = EGL_NO_CONTEXT;
-    if (eglBindAPI(EGL_OPENGL_ES_API) &&
-        epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context") &&
+    if (eglBindAPI(EGL_OPENGL_ES_API) && epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context") &&
         epoxy_has_egl_extension(display, "EGL_KHR_no_config_context"))
         context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (context != EGL_NO_CONTEXT) {

@@ -20,7 +20,7 @@ void ApplyProxy(WebKitWebsiteDataManager* manager)
     std::vector<std::string> ignore{"localhost", "127.0.0.1", "::1"};
     for (const std::string& entry : proxy.Exceptions) {
         if (entry[0] == '.')
-            ignore.push_back("*" + entry);   // WebKit's form of "the domain and every host in it"
+            ignore.push_back("*" + entry); // WebKit's form of "the domain and every host in it"
         ignore.push_back(entry[0] == '.' ? entry.substr(1) : entry);
     }
     std::vector<const gchar*> hosts;
@@ -44,9 +44,8 @@ TWebKitSession::TWebKitSession(const std::string& dataFolder)
     const std::string& data = dataFolder;
     const std::string cache = data + "/cache";
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    TGObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
-        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
-                                        nullptr)));
+    TGObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr)));
     ApplyProxy(manager.get());
     FContext = TGObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
     G_GNUC_END_IGNORE_DEPRECATIONS

@@ -18,8 +18,14 @@ std::string XdgBase(const char* variable, const char* fallbackUnderHome)
     return HomeDir() + "/" + fallbackUnderHome;
 }
 
-std::string DataHome() { return XdgBase("XDG_DATA_HOME", ".local/share"); }
-std::string ConfigHome() { return XdgBase("XDG_CONFIG_HOME", ".config"); }
+std::string DataHome()
+{
+    return XdgBase("XDG_DATA_HOME", ".local/share");
+}
+std::string ConfigHome()
+{
+    return XdgBase("XDG_CONFIG_HOME", ".config");
+}
 
 // XDG_DESKTOP_DIR="$HOME/..." or "/absolute" from user-dirs.dirs; empty when absent.
 std::string DesktopFromUserDirs()

@@ -31,10 +31,14 @@ public:
     TXmlNodeKind Kind() const override
     {
         switch (FNode->type) {
-        case XML_ELEMENT_NODE: return TXmlNodeKind::Element;
-        case XML_TEXT_NODE: return TXmlNodeKind::Text;
-        case XML_CDATA_SECTION_NODE: return TXmlNodeKind::CData;
-        default: return TXmlNodeKind::Other;
+        case XML_ELEMENT_NODE:
+            return TXmlNodeKind::Element;
+        case XML_TEXT_NODE:
+            return TXmlNodeKind::Text;
+        case XML_CDATA_SECTION_NODE:
+            return TXmlNodeKind::CData;
+        default:
+            return TXmlNodeKind::Other;
         }
     }
 

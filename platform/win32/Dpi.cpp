@@ -55,9 +55,15 @@ int ZvUnscale(int device, int dpi)
     return static_cast<int>(result);
 }
 
-TPoint ZvUnscalePoint(POINT device, int dpi) { return {ZvUnscale(device.x, dpi), ZvUnscale(device.y, dpi)}; }
+TPoint ZvUnscalePoint(POINT device, int dpi)
+{
+    return {ZvUnscale(device.x, dpi), ZvUnscale(device.y, dpi)};
+}
 
-POINT ZvScalePoint(TPoint logical, int dpi) { return {ZvScale(logical.X, dpi), ZvScale(logical.Y, dpi)}; }
+POINT ZvScalePoint(TPoint logical, int dpi)
+{
+    return {ZvScale(logical.X, dpi), ZvScale(logical.Y, dpi)};
+}
 
 TRect ZvUnscaleRect(const RECT& device, int dpi)
 {

@@ -14,7 +14,10 @@ int ZvDpiForWindow(HWND window);
 int ZvSystemDpi();
 
 // Logical to device: rounds to the nearest pixel.
-inline int ZvScale(int logical, int dpi) { return MulDiv(logical, dpi, ZvLogicalDpi); }
+inline int ZvScale(int logical, int dpi)
+{
+    return MulDiv(logical, dpi, ZvLogicalDpi);
+}
 // Device to logical: rounds down, so that a device pixel maps to the logical
 // pixel it lies in and ZvUnscale(ZvScale(v)) == v.
 int ZvUnscale(int device, int dpi);

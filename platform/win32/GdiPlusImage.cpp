@@ -23,14 +23,14 @@ namespace {
 
 std::unique_ptr<Gdiplus::Bitmap> WrapPixels(TPremultipliedPixels& pixels)
 {
-    return std::make_unique<Gdiplus::Bitmap>(pixels.Width, pixels.Height, pixels.Width * 4,
-                                             PixelFormat32bppPARGB,
+    return std::make_unique<Gdiplus::Bitmap>(pixels.Width, pixels.Height, pixels.Width * 4, PixelFormat32bppPARGB,
                                              reinterpret_cast<BYTE*>(pixels.Pixels.data()));
 }
 
 } // namespace
 
-TPicturePixels::TPicturePixels(TPremultipliedPixels pixels) : FPixels(std::move(pixels)), FBitmap(WrapPixels(FPixels)) {}
+TPicturePixels::TPicturePixels(TPremultipliedPixels pixels) : FPixels(std::move(pixels)), FBitmap(WrapPixels(FPixels))
+{}
 
 std::unique_ptr<TPicturePixels> TPicturePixels::Decode(std::span<const std::uint8_t> bytes)
 {
@@ -59,8 +59,8 @@ std::unique_ptr<TPicturePixels> TPicturePixels::Decode(std::span<const std::uint
     data.PixelFormat = PixelFormat32bppPARGB;
     data.Scan0 = pixels.Pixels.data();
     Gdiplus::Rect all(0, 0, width, height);
-    if (source->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                         PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
+    if (source->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppPARGB,
+                         &data) != Gdiplus::Ok)
         return nullptr;
     source->UnlockBits(&data);
     return std::make_unique<TPicturePixels>(std::move(pixels));

@@ -12,7 +12,8 @@ bool ApplyLayeredPicture(HWND window, std::span<const std::uint8_t> png, int con
     auto picture = TPicturePixels::Decode(png);
     if (!picture)
         return false;
-    const TPremultipliedPixels pixels = picture->Render(ZvScale(picture->Width(), dpi), ZvScale(picture->Height(), dpi));
+    const TPremultipliedPixels pixels =
+        picture->Render(ZvScale(picture->Width(), dpi), ZvScale(picture->Height(), dpi));
     if (pixels.Pixels.empty())
         return false;
 
@@ -36,5 +37,6 @@ bool ApplyLayeredPicture(HWND window, std::span<const std::uint8_t> png, int con
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(constantAlpha, 0, 255)), AC_SRC_ALPHA};
     SIZE size{pixels.Width, pixels.Height};
     POINT source{0, 0};
-    return UpdateLayeredWindow(window, screen.Get(), nullptr, &size, memory.Get(), &source, 0, &blend, ULW_ALPHA) != FALSE;
+    return UpdateLayeredWindow(window, screen.Get(), nullptr, &size, memory.Get(), &source, 0, &blend, ULW_ALPHA) !=
+           FALSE;
 }

@@ -61,7 +61,7 @@ private:
     TWin32Resources FResources;
     TWin32Application FApplication;
     TWin32Dialogs FDialogs{FApplication};
-    TEventNet FNet{FDialogs};   // every event of the windows and the dispatcher enters the logic through it
+    TEventNet FNet{FDialogs}; // every event of the windows and the dispatcher enters the logic through it
     TWin32UiDispatcher FDispatcher{FApplication, FNet};
     TWin32WindowFactory FWindows{FResources, FNet};
     TWin32MenuFactory FMenus{FDispatcher};

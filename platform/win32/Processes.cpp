@@ -133,8 +133,7 @@ std::vector<std::uint8_t> TWinProcesses::EncodeScript(const std::wstring& text) 
     if (size <= 0)
         return {};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_ACP, 0, text.data(), length, reinterpret_cast<char*>(bytes.data()), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, reinterpret_cast<char*>(bytes.data()), size, nullptr, nullptr);
     return bytes;
 }
 

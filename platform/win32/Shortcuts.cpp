@@ -23,8 +23,8 @@ struct TLinkObject {
 TLinkObject MakeLinkObject()
 {
     TLinkObject result;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                result.Link.PutVoid())))
+    if (FAILED(
+            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, result.Link.PutVoid())))
         return {};
     result.File = result.Link.As<IPersistFile>(IID_IPersistFile);
     if (!result.File)

@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    mutable std::mutex FLock;   // the announcement worker may ask too
+    mutable std::mutex FLock; // the announcement worker may ask too
     std::wstring FRenamed;
 };
 
@@ -78,13 +78,13 @@ class TWin32Clock final : public IClock {
 public:
     TTimeOfDay UtcNow() const override
     {
-        SYSTEMTIME t {};
+        SYSTEMTIME t{};
         ::GetSystemTime(&t);
         return FromSystemTime(t);
     }
     TTimeOfDay LocalNow() const override
     {
-        SYSTEMTIME t {};
+        SYSTEMTIME t{};
         ::GetLocalTime(&t);
         return FromSystemTime(t);
     }

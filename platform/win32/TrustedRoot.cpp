@@ -32,7 +32,7 @@ TTrustedRoot::TTrustedRoot(const std::vector<std::uint8_t>& certificate)
 TTrustedRoot::~TTrustedRoot()
 {
     if (FCert != nullptr)
-        ::CertDeleteCertificateFromStore(FCert);   // also frees the context
+        ::CertDeleteCertificateFromStore(FCert); // also frees the context
     if (FStore != nullptr)
         ::CertCloseStore(FStore, 0);
 }

@@ -13,14 +13,24 @@ COLORREF ToColorRef(std::uint32_t rgb)
 }
 
 // Device pixels to logical ones, rounding up so that nothing drawn is cut.
-int UnscaleUp(int device, int dpi) { return (device * ZvLogicalDpi + dpi - 1) / dpi; }
+int UnscaleUp(int device, int dpi)
+{
+    return (device * ZvLogicalDpi + dpi - 1) / dpi;
+}
 
 TMouseButton ButtonOf(UINT message)
 {
     switch (message) {
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return TMouseButton::Right;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return TMouseButton::Middle;
-    default: return TMouseButton::Left;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return TMouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
     }
 }
 
@@ -31,8 +41,7 @@ public:
     TControlBase(TControlSurface& surface, const TRect& bounds, TCursor cursor, const TControlEvents& events,
                  bool enabled)
         : FSurface(surface), FBounds(bounds), FCursor(cursor), FEvents(events), FEnabled(enabled)
-    {
-    }
+    {}
 
     TRect Bounds() const override { return FBounds; }
     void SetBounds(const TRect& bounds) override
@@ -133,7 +142,10 @@ public:
         FSurface.Invalidate(FBounds);
     }
     bool Underline() const override { return FUnderline; }
-    void SetLeft(int left) override { SetBounds(TRect::FromSize(left, FBounds.Top, FBounds.Width(), FBounds.Height())); }
+    void SetLeft(int left) override
+    {
+        SetBounds(TRect::FromSize(left, FBounds.Top, FBounds.Width(), FBounds.Height()));
+    }
 
     void Paint(HDC dc, int dpi) override
     {
@@ -201,7 +213,8 @@ private:
 
 } // namespace
 
-TControlSurface::TControlSurface(HWND window, IResources& resources) : FWindow(window), FResources(resources) {}
+TControlSurface::TControlSurface(HWND window, IResources& resources) : FWindow(window), FResources(resources)
+{}
 
 IPicture* TControlSurface::AddPicture(const TPictureParams& params)
 {
@@ -219,7 +232,10 @@ ILabel* TControlSurface::AddLabel(const TLabelParams& params)
     return result;
 }
 
-int TControlSurface::Dpi() const { return ZvDpiForWindow(FWindow); }
+int TControlSurface::Dpi() const
+{
+    return ZvDpiForWindow(FWindow);
+}
 
 void TControlSurface::Invalidate(const TRect& clientLogical) const
 {
@@ -254,13 +270,17 @@ bool TControlSurface::MouseButton(UINT message, TPoint client)
 {
     const TMouseButton button = ButtonOf(message);
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
         TSurfaceControl* control = ControlAt(client);
         if (!control)
             return false;
-        const bool doubleClick = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
-                                 message == WM_MBUTTONDBLCLK;
+        const bool doubleClick =
+            message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
         FPressed = control;
         FPressedButton = button;
         FClickArmed = button == TMouseButton::Left && !doubleClick;
@@ -272,7 +292,9 @@ bool TControlSurface::MouseButton(UINT message, TPoint client)
             events.MouseDown(button);
         return true;
     }
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
         TSurfaceControl* control = FPressed;
         const bool click = control && FClickArmed && button == TMouseButton::Left && control->TakesMouseAt(client);
         if (control) {

@@ -63,9 +63,9 @@ private:
     HWND FWindow;
     IResources& FResources;
     std::vector<std::unique_ptr<TSurfaceControl>> FControls;
-    TSurfaceControl* FPressed = nullptr;     // holds the capture
+    TSurfaceControl* FPressed = nullptr; // holds the capture
     TMouseButton FPressedButton = TMouseButton::Left;
-    bool FClickArmed = false;                // a left press that a release turns into a click
+    bool FClickArmed = false; // a left press that a release turns into a click
     TSurfaceControl* FHovered = nullptr;
     bool FTrackingLeave = false;
 };

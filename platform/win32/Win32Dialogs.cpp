@@ -11,11 +11,16 @@ namespace {
 UINT IconFlag(TMsgIcon icon)
 {
     switch (icon) {
-    case TMsgIcon::Information: return MB_ICONINFORMATION;
-    case TMsgIcon::Question: return MB_ICONQUESTION;
-    case TMsgIcon::Warning: return MB_ICONWARNING;
-    case TMsgIcon::Error: return MB_ICONERROR;
-    case TMsgIcon::None: break;
+    case TMsgIcon::Information:
+        return MB_ICONINFORMATION;
+    case TMsgIcon::Question:
+        return MB_ICONQUESTION;
+    case TMsgIcon::Warning:
+        return MB_ICONWARNING;
+    case TMsgIcon::Error:
+        return MB_ICONERROR;
+    case TMsgIcon::None:
+        break;
     }
     return 0;
 }
@@ -23,9 +28,12 @@ UINT IconFlag(TMsgIcon icon)
 UINT DefaultButtonFlag(int button)
 {
     switch (button) {
-    case 2: return MB_DEFBUTTON2;
-    case 3: return MB_DEFBUTTON3;
-    default: return MB_DEFBUTTON1;
+    case 2:
+        return MB_DEFBUTTON2;
+    case 3:
+        return MB_DEFBUTTON3;
+    default:
+        return MB_DEFBUTTON1;
     }
 }
 

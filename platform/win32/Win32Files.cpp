@@ -32,7 +32,10 @@ std::wstring TWin32KnownFolders::TempDir() const
 
 namespace {
 
-DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+DWORD Attributes(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str());
+}
 
 struct TFileIdentity {
     DWORD Volume = 0;
@@ -46,7 +49,7 @@ std::optional<TFileIdentity> IdentityOf(const std::wstring& path)
 {
     TFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     if (!file || !::GetFileInformationByHandle(file.Get(), &info))
         return std::nullopt;
     return TFileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
@@ -113,7 +116,7 @@ TFileChange ChangeResult(BOOL ok)
     switch (::GetLastError()) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_ACCESS_DENIED:   // a running program's file, or one being deleted
+    case ERROR_ACCESS_DENIED: // a running program's file, or one being deleted
         return TFileChange::Held;
     default:
         return TFileChange::Failed;
@@ -145,7 +148,7 @@ bool TWin32FileSystem::RemoveEmptyDirectory(const std::wstring& path)
 std::vector<TDirEntry> TWin32FileSystem::List(const std::wstring& folder, const std::wstring& pattern) const
 {
     std::vector<TDirEntry> entries;
-    WIN32_FIND_DATAW data {};
+    WIN32_FIND_DATAW data{};
     TFindHandle find(::FindFirstFileW((IncludeTrailingDelimiter(folder) + L"*").c_str(), &data));
     if (!find)
         return entries;
@@ -164,7 +167,7 @@ std::vector<TDirEntry> TWin32FileSystem::List(const std::wstring& folder, const 
 std::optional<std::vector<std::uint8_t>> TWin32FileSystem::ReadAll(const std::wstring& path) const
 {
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::nullopt;
     std::vector<std::uint8_t> bytes;
@@ -282,8 +285,8 @@ bool TWin32FileSystem::HaveSameContent(const std::wstring& a, const std::wstring
 {
     const TFileHandle first = OpenForReading(a);
     const TFileHandle second = OpenForReading(b);
-    LARGE_INTEGER size1 {};
-    LARGE_INTEGER size2 {};
+    LARGE_INTEGER size1{};
+    LARGE_INTEGER size2{};
     if (!first || !second || !::GetFileSizeEx(first.Get(), &size1) || !::GetFileSizeEx(second.Get(), &size2) ||
         size1.QuadPart != size2.QuadPart)
         return false;
@@ -325,13 +328,13 @@ std::wstring TWin32FileSystem::WriteNewFile(const std::wstring& folder, const st
 {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 16; ++attempt) {
-        LARGE_INTEGER counter {};
+        LARGE_INTEGER counter{};
         ::QueryPerformanceCounter(&counter);
         const std::wstring path = IncludeTrailingDelimiter(folder) + stem + L"." +
                                   DecimalText(::GetCurrentProcessId()) + L"." + DecimalText(counter.QuadPart) + L"." +
                                   DecimalText(serial++) + extension;
-        TFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                       nullptr));
+        TFileHandle file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)
                 continue;
@@ -353,8 +356,8 @@ bool TWin32FileSystem::WriteAll(const std::wstring& path, const std::vector<std:
     const std::wstring temp = TemporaryNameFor(path);
     bool ok;
     {
-        TFileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                         nullptr));
+        TFileHandle file(
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
             return false;
         ok = true;

@@ -17,8 +17,7 @@ public:
                     std::function<void(int id)> onCommand)
         : FDispatcher(dispatcher), FOwner(owner), FItems(std::move(items)),
           FCommand(std::make_shared<std::function<void(int)>>(std::move(onCommand)))
-    {
-    }
+    {}
 
     void SetVisible(int id, bool visible) override
     {
@@ -58,9 +57,9 @@ public:
         // The owner must be in front, or the menu does not close when the user
         // clicks elsewhere.
         SetForegroundWindow(owner);
-        const UINT chosen = static_cast<UINT>(TrackPopupMenu(
-            menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0,
-            owner, nullptr));
+        const UINT chosen = static_cast<UINT>(
+            TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                           at.x, at.y, 0, owner, nullptr));
         PostMessageW(owner, WM_NULL, 0, 0);
         if (chosen == 0)
             return;

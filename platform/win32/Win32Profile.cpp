@@ -54,8 +54,7 @@ namespace {
 // file is whole (it is only ever replaced), so it is taken.
 class TProfileLock {
 public:
-    explicit TProfileLock(const std::wstring& file)
-        : FMutex(OpenProfileMutex(file))
+    explicit TProfileLock(const std::wstring& file) : FMutex(OpenProfileMutex(file))
     {
         if (!FMutex)
             return;

@@ -53,10 +53,9 @@ public:
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
-        FWindow.Reset(::CreateWindowExW(exStyle, ProgressClass, params.Caption.c_str(), style,
-                                        work.left + (work.right - work.left - width) / 2,
-                                        work.top + (work.bottom - work.top - height) / 2, width, height, nullptr,
-                                        nullptr, instance, nullptr));
+        FWindow.Reset(::CreateWindowExW(
+            exStyle, ProgressClass, params.Caption.c_str(), style, work.left + (work.right - work.left - width) / 2,
+            work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr, instance, nullptr));
         if (!FWindow)
             throw std::runtime_error("the progress window cannot be created");
         ::SetWindowLongPtrW(FWindow.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -68,8 +67,8 @@ public:
                                   DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei"));
         const int inner = ClientWidth - 2 * Margin;
         Child(L"STATIC", params.Text, SS_LEFT | SS_NOPREFIX, TRect::FromSize(Margin, Margin, inner, LineHeight));
-        FBar = Child(PROGRESS_CLASSW, L"", PBS_SMOOTH,
-                     TRect::FromSize(Margin, Margin + LineHeight + 6, inner, BarHeight));
+        FBar =
+            Child(PROGRESS_CLASSW, L"", PBS_SMOOTH, TRect::FromSize(Margin, Margin + LineHeight + 6, inner, BarHeight));
         FDetail = Child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX,
                         TRect::FromSize(Margin, Margin + LineHeight + BarHeight + 12, inner, LineHeight));
         FButton = Child(L"BUTTON", params.CancelText, BS_PUSHBUTTON | WS_TABSTOP,
@@ -107,10 +106,10 @@ private:
     HWND Child(const wchar_t* className, const std::wstring& text, DWORD style, const TRect& logical, int id = 0)
     {
         const RECT r = ZvScaleRect(logical, ZvSystemDpi());
-        HWND child = ::CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                                       r.right - r.left, r.bottom - r.top, FWindow.Get(),
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-                                       nullptr);
+        HWND child =
+            ::CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, FWindow.Get(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
         if (child != nullptr && FFont)
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), FALSE);
         return child;
@@ -137,7 +136,7 @@ private:
 
     std::function<void()> FCancel;
     TFontHandle FFont;
-    TWindowHandle FWindow;   // destroyed before the font it uses
+    TWindowHandle FWindow; // destroyed before the font it uses
     HWND FBar = nullptr;
     HWND FDetail = nullptr;
     HWND FButton = nullptr;

@@ -45,7 +45,8 @@ std::span<const std::uint8_t> IconPicture(HMODULE module)
         const std::size_t entry = HeaderSize + i * EntrySize;
         if (group[entry] != 0 || group[entry + 1] != 0)
             continue;
-        const auto image = ResourceBytes(module, MAKEINTRESOURCEW(ReadWord(group, entry + 12)), MAKEINTRESOURCEW(3) /* RT_ICON */);
+        const auto image =
+            ResourceBytes(module, MAKEINTRESOURCEW(ReadWord(group, entry + 12)), MAKEINTRESOURCEW(3) /* RT_ICON */);
         static const std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         if (image.size() > sizeof PngSignature && std::memcmp(image.data(), PngSignature, sizeof PngSignature) == 0)
             return image;
@@ -55,10 +56,8 @@ std::span<const std::uint8_t> IconPicture(HMODULE module)
 
 } // namespace
 
-TWin32Resources::TWin32Resources(HMODULE module)
-    : FModule(module ? module : GetModuleHandleW(nullptr))
-{
-}
+TWin32Resources::TWin32Resources(HMODULE module) : FModule(module ? module : GetModuleHandleW(nullptr))
+{}
 
 std::span<const std::uint8_t> TWin32Resources::Find(const std::string& name) const
 {

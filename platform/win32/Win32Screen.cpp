@@ -50,4 +50,3 @@ TPoint TWin32Screen::CursorPos() const
     GetCursorPos(&cursor);
     return ZvUnscalePoint(cursor, ZvSystemDpi());
 }
-

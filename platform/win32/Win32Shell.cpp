@@ -8,6 +8,7 @@ bool TWin32Shell::OpenUrl(const std::wstring& url)
     if (!IsWebAddress(url))
         return false;
     // ShellExecute reports success with a value above 32.
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }

@@ -104,7 +104,10 @@ void TWin32UiDispatcher::Synchronize(const std::function<void()>& step)
     }
 }
 
-void TWin32UiDispatcher::Post(std::function<void()> step) { Enqueue({std::move(step), nullptr}); }
+void TWin32UiDispatcher::Post(std::function<void()> step)
+{
+    Enqueue({std::move(step), nullptr});
+}
 
 void TWin32UiDispatcher::RunWhilePumping(const std::function<void()>& work)
 {

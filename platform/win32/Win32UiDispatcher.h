@@ -38,7 +38,7 @@ private:
     void RunQueued();
 
     TWin32Application& FApplication;
-    TEventNet FNet;   // posted steps run through it
+    TEventNet FNet; // posted steps run through it
     DWORD FGuiThread;
     TWindowHandle FWindow;
     std::mutex FLock;

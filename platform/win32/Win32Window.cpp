@@ -46,9 +46,14 @@ std::wstring RegisterFormClass(const std::wstring& requested, WNDPROC procedure)
 TMouseButton ButtonOf(UINT message)
 {
     switch (message) {
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: return TMouseButton::Right;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return TMouseButton::Middle;
-    default: return TMouseButton::Left;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        return TMouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
     }
 }
 
@@ -173,9 +178,15 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (FHandle)
             DestroyWindow(FHandle.Get());
         return 0;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
         HandleMouse(message, lParam);
         return 0;
     case WM_MOUSEMOVE:
@@ -552,9 +563,15 @@ TPoint TWin32Window::ClientToScreen(TPoint client) const
     return ZvUnscalePoint(p, dpi);
 }
 
-IPicture* TWin32Window::AddPicture(const TPictureParams& params) { return FSurface->AddPicture(params); }
+IPicture* TWin32Window::AddPicture(const TPictureParams& params)
+{
+    return FSurface->AddPicture(params);
+}
 
-ILabel* TWin32Window::AddLabel(const TLabelParams& params) { return FSurface->AddLabel(params); }
+ILabel* TWin32Window::AddLabel(const TLabelParams& params)
+{
+    return FSurface->AddLabel(params);
+}
 
 std::unique_ptr<IWindow> TWin32WindowFactory::NewWindow(const TWindowParams& params, IWindowEvents& events)
 {

@@ -79,13 +79,13 @@ private:
         LPARAM Point;
     };
     std::optional<TSysCommandInFlight> FSysCommand;
-    bool FReady = false;                    // events flow once the constructor is done
-    bool FVisible = false;                  // the framework's visible flag
+    bool FReady = false;   // events flow once the constructor is done
+    bool FVisible = false; // the framework's visible flag
     TWindowState FState = TWindowState::Normal;
     std::uint32_t FColor;
     bool FColorKey;
     int FDpi = ZvInitialDpi;
-    std::vector<std::uint8_t> FLayeredPng;  // kept to redraw at another DPI
+    std::vector<std::uint8_t> FLayeredPng; // kept to redraw at another DPI
     int FLayeredAlpha = 255;
     std::unique_ptr<TControlSurface> FSurface;
     static constexpr int ZvInitialDpi = 96;

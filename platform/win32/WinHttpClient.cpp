@@ -94,7 +94,7 @@ public:
             ::WinHttpSetStatusCallback(FRequest.Get(), &StatusCallback,
                                        WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
                                        0) != WINHTTP_INVALID_STATUS_CALLBACK)
-            reference.release();   // WinHTTP's reference, given back with the handle's closing
+            reference.release(); // WinHTTP's reference, given back with the handle's closing
         else
             FUsable = false;
     }
@@ -168,7 +168,7 @@ private:
         if (reference == nullptr)
             return;
         if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
-            std::unique_ptr<std::shared_ptr<TState>> last(reference);   // WinHTTP is done with the state
+            std::unique_ptr<std::shared_ptr<TState>> last(reference); // WinHTTP is done with the state
             return;
         }
         TState& state = **reference;
@@ -192,7 +192,7 @@ private:
     bool FUsable = true;
     DWORD FError = 0;
     DWORD FBytes = 0;
-    THttpHandle FRequest;   // declared last: closed first
+    THttpHandle FRequest; // declared last: closed first
 };
 
 std::wstring Failure(const wchar_t* step, DWORD error)
@@ -212,7 +212,7 @@ struct TAddress {
 
 std::optional<TAddress> CrackAddress(const std::wstring& url)
 {
-    URL_COMPONENTS parts {};
+    URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
     // Zero lengths with non-zero sizes ask for pointers into url.
     parts.dwHostNameLength = static_cast<DWORD>(-1);
@@ -237,8 +237,8 @@ DWORD StatusOf(HINTERNET request)
 {
     DWORD status = 0;
     DWORD size = sizeof status;
-    ::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                          WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    ::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                          &status, &size, WINHTTP_NO_HEADER_INDEX);
     return status;
 }
 
@@ -278,7 +278,7 @@ std::wstring RequestHeaders(const THttpValidators& known)
 {
     std::wstring headers = L"Accept: text/html, */*\r\n";
     const auto clean = [](const std::wstring& value) {
-        return value.find_first_of(L"\r\n") == std::wstring::npos;   // never a header of our own
+        return value.find_first_of(L"\r\n") == std::wstring::npos; // never a header of our own
     };
     if (!known.ETag.empty() && clean(known.ETag))
         headers += L"If-None-Match: " + known.ETag + L"\r\n";
@@ -289,18 +289,14 @@ std::wstring RequestHeaders(const THttpValidators& known)
 
 class TWinHttpSession final : public IHttpSession {
 public:
-    TWinHttpSession()
-        : FSession(Open(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY))
-    {
-    }
+    TWinHttpSession() : FSession(Open(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY)) {}
 
     THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
     {
         return Fetch(url, limits, watch, {});
     }
 
-    THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits,
-                             const THttpValidators& known) override
+    THttpResult GetIfChanged(const std::wstring& url, const THttpLimits& limits, const THttpValidators& known) override
     {
         return Fetch(url, limits, {}, known);
     }
@@ -353,14 +349,19 @@ private:
 
         clock.Apply(handle);
         const std::wstring headers = RequestHeaders(known);
-        result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, clock.Left(), [&] {
-            return ::WinHttpSendRequest(handle, headers.c_str(), static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
-                                        request.Context());
-        }, keepGoing), L"sending the request");
+        result.Error = stepError(request.Run(
+                                     WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, clock.Left(),
+                                     [&] {
+                                         return ::WinHttpSendRequest(handle, headers.c_str(), static_cast<DWORD>(-1L),
+                                                                     WINHTTP_NO_REQUEST_DATA, 0, 0, request.Context());
+                                     },
+                                     keepGoing),
+                                 L"sending the request");
         if (result.Error.empty())
-            result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, clock.Left(), [&] {
-                return ::WinHttpReceiveResponse(handle, nullptr);
-            }, keepGoing), L"receiving the answer");
+            result.Error = stepError(request.Run(
+                                         WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, clock.Left(),
+                                         [&] { return ::WinHttpReceiveResponse(handle, nullptr); }, keepGoing),
+                                     L"receiving the answer");
         if (!result.Error.empty())
             return result;
         result.Status = static_cast<int>(StatusOf(handle));
@@ -382,17 +383,20 @@ private:
             // Waits for the next bytes, then reads what has arrived, so that no
             // read waits for a full buffer past the limits.
             clock.Apply(handle);
-            result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, clock.Left(), [&] {
-                return ::WinHttpQueryDataAvailable(handle, nullptr);
-            }, keepGoing), L"receiving the answer");
+            result.Error = stepError(request.Run(
+                                         WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, clock.Left(),
+                                         [&] { return ::WinHttpQueryDataAvailable(handle, nullptr); }, keepGoing),
+                                     L"receiving the answer");
             if (!result.Error.empty())
                 return result;
             const DWORD available = std::min(request.Bytes(), request.BufferSize());
             if (available == 0)
                 break;
-            result.Error = stepError(request.Run(WINHTTP_CALLBACK_STATUS_READ_COMPLETE, clock.Left(), [&] {
-                return ::WinHttpReadData(handle, request.WritableBuffer(), available, nullptr);
-            }, keepGoing), L"receiving the answer");
+            result.Error = stepError(
+                request.Run(
+                    WINHTTP_CALLBACK_STATUS_READ_COMPLETE, clock.Left(),
+                    [&] { return ::WinHttpReadData(handle, request.WritableBuffer(), available, nullptr); }, keepGoing),
+                L"receiving the answer");
             if (!result.Error.empty())
                 return result;
             if (body.size() + request.Bytes() > limits.MaxBodyBytes) {
@@ -429,7 +433,7 @@ private:
         return session;
     }
 
-    THttpHandle FSession;   // keeps the cookies of its requests
+    THttpHandle FSession; // keeps the cookies of its requests
 };
 
 } // namespace

@@ -56,13 +56,13 @@ private:
 // The whole file, read through the held handle from its start.
 std::optional<std::vector<std::uint8_t>> ReadHeld(HANDLE file)
 {
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > 512LL * 1024 * 1024)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        OVERLAPPED at {};
+        OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(done & 0xFFFFFFFF);
         at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
@@ -87,7 +87,7 @@ std::optional<TKeyPin> CertificateKeyPin(const CERT_CONTEXT& certificate)
     if (!::CryptEncodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, keyInfo, 0, nullptr, encoded.data(),
                                &encodedSize))
         return std::nullopt;
-    TKeyPin pin {};
+    TKeyPin pin{};
     DWORD size = static_cast<DWORD>(pin.size());
     if (!::CryptHashCertificate2(L"SHA256", 0, nullptr, encoded.data(), encodedSize, pin.data(), &size) ||
         size != pin.size())
@@ -99,11 +99,11 @@ std::optional<TKeyPin> CertificateKeyPin(const CERT_CONTEXT& certificate)
 // when the file carries no valid signature.
 std::optional<TKeyPin> VerifiedSigner(const std::wstring& path, HANDLE file)
 {
-    WINTRUST_FILE_INFO fileInfo {};
+    WINTRUST_FILE_INFO fileInfo{};
     fileInfo.cbStruct = sizeof fileInfo;
     fileInfo.pcwszFilePath = path.c_str();
     fileInfo.hFile = file;
-    WINTRUST_DATA data {};
+    WINTRUST_DATA data{};
     data.cbStruct = sizeof data;
     data.dwUIChoice = WTD_UI_NONE;
     data.fdwRevocationChecks = WTD_REVOKE_NONE;
@@ -143,8 +143,7 @@ std::optional<TKeyPin> VerifiedSignerKeyPin(const std::wstring& path)
 
 TWinTrustSignatures::TWinTrustSignatures(std::wstring_view publisherPins, std::wstring referenceFile)
     : FPins(ParsePublisherPins(publisherPins)), FReferenceFile(std::move(referenceFile))
-{
-}
+{}
 
 std::wstring TWinTrustSignatures::DetachedSignatureUrl(const std::wstring&) const
 {
@@ -152,15 +151,14 @@ std::wstring TWinTrustSignatures::DetachedSignatureUrl(const std::wstring&) cons
 }
 
 std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstring& path,
-                                                                  std::span<const std::uint8_t> detachedSignature)
+                                                                 std::span<const std::uint8_t> detachedSignature)
 {
     TFileChange opened = TFileChange::Failed;
     return OpenVerified(path, detachedSignature, opened);
 }
 
 std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstring& path,
-                                                                  std::span<const std::uint8_t>,
-                                                                  TFileChange& opened)
+                                                                 std::span<const std::uint8_t>, TFileChange& opened)
 {
     opened = TFileChange::Failed;
     if (!FPins)
@@ -169,7 +167,7 @@ std::unique_ptr<IVerifiedFile> TWinTrustSignatures::OpenVerified(const std::wstr
     if (accepted.empty()) {
         const auto own = VerifiedSignerKeyPin(FReferenceFile.empty() ? RunningModulePath() : FReferenceFile);
         if (!own)
-            return nullptr;   // an unsigned program without pins trusts nobody
+            return nullptr; // an unsigned program without pins trusts nobody
         accepted.push_back(*own);
     }
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

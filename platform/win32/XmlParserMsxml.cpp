@@ -29,8 +29,7 @@ class TMsxmlNode final : public IXmlNode {
 public:
     TMsxmlNode(TApartmentRef apartment, TComPtr<IXMLDOMNode> node)
         : FApartment(std::move(apartment)), FNode(std::move(node))
-    {
-    }
+    {}
 
     TXmlNodeKind Kind() const override
     {
@@ -38,10 +37,14 @@ public:
         if (FAILED(FNode->get_nodeType(&type)))
             return TXmlNodeKind::Other;
         switch (type) {
-        case NODE_ELEMENT: return TXmlNodeKind::Element;
-        case NODE_TEXT: return TXmlNodeKind::Text;
-        case NODE_CDATA_SECTION: return TXmlNodeKind::CData;
-        default: return TXmlNodeKind::Other;
+        case NODE_ELEMENT:
+            return TXmlNodeKind::Element;
+        case NODE_TEXT:
+            return TXmlNodeKind::Text;
+        case NODE_CDATA_SECTION:
+            return TXmlNodeKind::CData;
+        default:
+            return TXmlNodeKind::Other;
         }
     }
 
@@ -98,8 +101,7 @@ class TMsxmlDocument final : public IXmlDocument {
 public:
     TMsxmlDocument(TApartmentRef apartment, TComPtr<IXMLDOMDocument2> document)
         : FApartment(std::move(apartment)), FDocument(std::move(document))
-    {
-    }
+    {}
 
     std::unique_ptr<IXmlNode> DocumentElement() const override
     {

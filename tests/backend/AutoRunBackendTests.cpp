@@ -27,7 +27,7 @@ const std::wstring TestName = L"ZenqoVarkonBackendTest";
 TEST_F(TAutoRun, AddTestRemoveOnTheRealStore)
 {
     RemoveAutoRun(Ports, TestName);
-    EXPECT_FALSE(IsAutoRunRegistered(Ports, TestName));   // also creates the store when missing
+    EXPECT_FALSE(IsAutoRunRegistered(Ports, TestName)); // also creates the store when missing
 
     AddAutoRun(Ports, TestName, L"ignored");
     EXPECT_TRUE(IsAutoRunRegistered(Ports, TestName));
@@ -143,7 +143,7 @@ TEST_F(TAutoRun, LinuxEntryIsAnAutostartDesktopFile)
     const std::wstring dir = Scratch() + L"home/.config/autostart";
     EXPECT_FALSE(Ports.Files->DirectoryExists(dir));
     EXPECT_FALSE(IsAutoRunRegistered(Ports, L"ZenqoVarkon"));
-    EXPECT_TRUE(Ports.Files->DirectoryExists(dir));   // created, empty
+    EXPECT_TRUE(Ports.Files->DirectoryExists(dir)); // created, empty
 
     AddAutoRun(Ports, L"", L"ZenqoVarkon");
     const std::string entry = ReadBytes(dir + L"/ZenqoVarkon.desktop");

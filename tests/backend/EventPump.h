@@ -8,7 +8,6 @@
 
 // Serves the GUI thread's events until the condition holds or the time is up;
 // returns the condition's last value.
-bool PumpUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(5));
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 // Serves the GUI thread's events for the given time.
 void PumpFor(std::chrono::milliseconds time);

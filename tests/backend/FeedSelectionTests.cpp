@@ -60,91 +60,119 @@ std::vector<TSelectionCase> SelectionCases()
         {"first item in the history, second due",
          Feed(L"<item><url>http://a/1</url><id>7</id></item>\n<item><url>http://a/2</url><id>8</id><delay>5000</delay>"
               L"<width>400</width><height>300</height></item>\n"),
-         {7}, Selected(L"http://a/2", 8, 5000, 400, 300)},
+         {7},
+         Selected(L"http://a/2", 8, 5000, 400, 300)},
         {"history entry of another id does not match inside it",
-         Feed(L"<item><url>http://a/1</url><id>7</id></item>\n"), {17, 77}, Selected(L"http://a/1", 7)},
+         Feed(L"<item><url>http://a/1</url><id>7</id></item>\n"),
+         {17, 77},
+         Selected(L"http://a/1", 7)},
         {"start a year ahead is not due; the next item is",
          Feed(L"<item><url>http://a/1</url><id>1</id><starttime>2027-06-15 12:00:00</starttime></item>\n"
               L"<item><url>http://a/2</url><id>2</id><starttime>2026-06-15 12:00:00</starttime></item>\n"),
-         {}, Selected(L"http://a/2", 2)},
+         {},
+         Selected(L"http://a/2", 2)},
         {"start a year ahead without a time of day sets no bound",
-         Feed(L"<item><url>http://a/1</url><id>1</id><starttime>2027-06-15</starttime></item>\n"), {},
+         Feed(L"<item><url>http://a/1</url><id>1</id><starttime>2027-06-15</starttime></item>\n"),
+         {},
          Selected(L"http://a/1", 1)},
         {"end one second ago is passed over",
-         Feed(L"<item><url>http://a/1</url><id>1</id><endtime>2026-06-15 11:59:59</endtime></item>\n"), {},
+         Feed(L"<item><url>http://a/1</url><id>1</id><endtime>2026-06-15 11:59:59</endtime></item>\n"),
+         {},
          std::nullopt},
         {"end equal to now is due",
-         Feed(L"<item><url>http://a/1</url><id>1</id><endtime>2026-06-15 12:00:00</endtime></item>\n"), {},
+         Feed(L"<item><url>http://a/1</url><id>1</id><endtime>2026-06-15 12:00:00</endtime></item>\n"),
+         {},
          Selected(L"http://a/1", 1)},
         {"end empty, ten characters or unreadable sets no bound",
          Feed(L"<item><url>http://a/1</url><id>1</id><endtime/></item>\n"
               L"<item><url>http://a/2</url><id>2</id><endtime>2020-01-01</endtime></item>\n"
               L"<item><url>http://a/3</url><id>3</id><endtime>yesterday at noon</endtime></item>\n"),
-         {1, 2}, Selected(L"http://a/3", 3)},
+         {1, 2},
+         Selected(L"http://a/3", 3)},
         {"dates in other forms set no bound",
          Feed(L"<item><url>http://a/1</url><id>1</id><endtime>2020/01/01 10:00:00</endtime></item>\n"
               L"<item><url>http://a/2</url><id>2</id><starttime>15-06-2027 12:00:00</starttime></item>\n"
               L"<item><url>http://a/3</url><id>3</id><starttime>2027-02-30 12:00:00</starttime></item>\n"),
-         {1, 2}, Selected(L"http://a/3", 3)},
+         {1, 2},
+         Selected(L"http://a/3", 3)},
         {"one-digit fields and no seconds still read",
          Feed(L"<item><url>http://a/1</url><id>1</id><endtime>2026-6-15 11:59</endtime></item>\n"
               L"<item><url>http://a/2</url><id>2</id><starttime>2026-6-15 9:5:0</starttime></item>\n"),
-         {}, Selected(L"http://a/2", 2)},
+         {},
+         Selected(L"http://a/2", 2)},
         {"missing or unreadable id reads as 0",
-         Feed(L"<item><url>http://a/1</url><id>abc</id></item>\n<item><url>http://a/2</url></item>\n"
-              L"<item><url>http://a/3</url><id>2147483648</id></item>\n<item><url>http://a/4</url><id>-5</id></item>\n"),
-         {0}, Selected(L"http://a/4", -5)},
+         Feed(
+             L"<item><url>http://a/1</url><id>abc</id></item>\n<item><url>http://a/2</url></item>\n"
+             L"<item><url>http://a/3</url><id>2147483648</id></item>\n<item><url>http://a/4</url><id>-5</id></item>\n"),
+         {0},
+         Selected(L"http://a/4", -5)},
         {"delay zero stays zero, an unreadable width reads 0",
-         Feed(L"<item><url>http://a/1</url><id>1</id><delay>0</delay><width>x</width></item>\n"), {},
+         Feed(L"<item><url>http://a/1</url><id>1</id><delay>0</delay><width>x</width></item>\n"),
+         {},
          Selected(L"http://a/1", 1, 0, 0, 0)},
         {"delay out of range and extreme widths",
          Feed(L"<item><url>http://a/1</url><id>1</id><delay>99999999999</delay><width>-2147483648</width>"
               L"<height>2147483647</height></item>\n"),
-         {}, Selected(L"http://a/1", 1, -1, -2147483647 - 1, 2147483647)},
+         {},
+         Selected(L"http://a/1", 1, -1, -2147483647 - 1, 2147483647)},
         {"item without url is passed over, empty url is selected",
-         Feed(L"<item><id>1</id></item>\n<item><url></url><id>2</id></item>\n"), {}, Selected(L"", 2)},
+         Feed(L"<item><id>1</id></item>\n<item><url></url><id>2</id></item>\n"),
+         {},
+         Selected(L"", 2)},
         {"url as CDATA with layout around it, entities and non-ASCII text",
          Feed(L"<item><url>\n  <![CDATA[http://a/?x=1&y=<2>]]>\n</url><id>1</id></item>\n"
               L"<item><url>http://a/?x=1&amp;y=&#20844;\u544a</url><id>2</id></item>\n"),
-         {1}, Selected(L"http://a/?x=1&y=\u516c\u544a", 2)},
+         {1},
+         Selected(L"http://a/?x=1&y=\u516c\u544a", 2)},
         {"cdata url kept as written",
-         Feed(L"<item><url><![CDATA[http://a/?x=1&y=<2>]]></url><id>1</id></item>\n"), {},
+         Feed(L"<item><url><![CDATA[http://a/?x=1&y=<2>]]></url><id>1</id></item>\n"),
+         {},
          Selected(L"http://a/?x=1&y=<2>", 1)},
         {"nested element in url selects nothing, though a later item is due",
          Feed(L"<item><url>http://a/<b>1</b></url><id>1</id></item>\n<item><url>http://a/2</url><id>2</id></item>\n"),
-         {}, std::nullopt},
+         {},
+         std::nullopt},
         {"comment inside a read element selects nothing",
-         Feed(L"<item><url>http://a/1</url><id>1<!-- one --></id></item>\n"), {}, std::nullopt},
+         Feed(L"<item><url>http://a/1</url><id>1<!-- one --></id></item>\n"),
+         {},
+         std::nullopt},
         {"nested element in a property of a passed-over item does not matter",
          Feed(L"<item><url>http://a/1</url><id>1</id><delay><x/></delay></item>\n"
               L"<item><url>http://a/2</url><id>2</id></item>\n"),
-         {1}, Selected(L"http://a/2", 2)},
+         {1},
+         Selected(L"http://a/2", 2)},
         {"item names, other children, attributes and any document element name",
          L"<feed version=\"2\"><meta><list><item><url>http://wrong/</url></item></list></meta>"
          L"<list><!-- c --><?pi x?>text<x><url kind=\"a\">http://a/1</url><other><url>http://wrong/</url></other>"
          L"<id>9</id></x></list><list><e><url>http://wrong/2</url></e></list></feed>",
-         {}, Selected(L"http://a/1", 9)},
+         {},
+         Selected(L"http://a/1", 9)},
         {"no list", L"<notice><items><item><url>http://a/1</url></item></items></notice>", {}, std::nullopt},
         {"empty list", L"<notice><list/></notice>", {}, std::nullopt},
-        {"prefixed list is another name", L"<n xmlns:p=\"urn:x\"><p:list><i><url>u</url></i></p:list></n>", {},
+        {"prefixed list is another name",
+         L"<n xmlns:p=\"urn:x\"><p:list><i><url>u</url></i></p:list></n>",
+         {},
          std::nullopt},
         {"empty body", L"", {}, std::nullopt},
         {"not XML", L"<html><body>502 Bad Gateway<br></body></html>", {}, std::nullopt},
         {"plain text", L"Service unavailable", {}, std::nullopt},
         {"document type with an internal entity",
          L"<?xml version=\"1.0\"?><!DOCTYPE n [<!ENTITY u \"http://a/1\">]><n><list><i><url>&u;</url></i></list></n>",
-         {}, std::nullopt},
+         {},
+         std::nullopt},
         {"document type with an external entity",
          L"<?xml version=\"1.0\"?><!DOCTYPE n [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
          L"<n><list><i><url>&x;</url></i></list></n>",
-         {}, std::nullopt},
+         {},
+         std::nullopt},
         {"entity expansion bomb",
          L"<?xml version=\"1.0\"?><!DOCTYPE n [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
          L"<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
          L"<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
          L"<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
          L"<n><list><i><url>&h;</url></i></list></n>",
-         {}, std::nullopt},
+         {},
+         std::nullopt},
         {"undeclared entity", L"<n><list><i><url>&u;</url></i></list></n>", {}, std::nullopt},
         {"ten megabytes of nesting", DeepNesting(10u << 20), {}, std::nullopt},
     };
@@ -205,9 +233,12 @@ TEST_F(FeedSelection, ParserKeepsTextAndRefusesDocumentTypes)
     EXPECT_EQ(ToUtf8(root->Name()), "r");
     std::vector<std::pair<TXmlNodeKind, std::string>> children;
     for (auto child = root->FirstChild(); child; child = child->NextSibling())
-        children.emplace_back(child->Kind(), ToUtf8(child->Kind() == TXmlNodeKind::Element ? child->Name() : child->Value()));
-    const std::vector<std::pair<TXmlNodeKind, std::string>> expected{
-        {TXmlNodeKind::Text, "  "}, {TXmlNodeKind::Element, "a"}, {TXmlNodeKind::CData, "c"}, {TXmlNodeKind::Other, ""}};
+        children.emplace_back(child->Kind(),
+                              ToUtf8(child->Kind() == TXmlNodeKind::Element ? child->Name() : child->Value()));
+    const std::vector<std::pair<TXmlNodeKind, std::string>> expected{{TXmlNodeKind::Text, "  "},
+                                                                     {TXmlNodeKind::Element, "a"},
+                                                                     {TXmlNodeKind::CData, "c"},
+                                                                     {TXmlNodeKind::Other, ""}};
     EXPECT_EQ(children, expected);
     EXPECT_EQ(Parser.ParseDocument(L"<!DOCTYPE r><r/>"), nullptr);
     EXPECT_EQ(Parser.ParseDocument(L"<r><a></r>"), nullptr);

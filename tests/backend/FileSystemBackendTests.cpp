@@ -31,7 +31,7 @@ TEST_F(TFiles, WriteCopyMoveListAndRemove)
     EXPECT_FALSE(fs.ReadAll(dir + L"missing").has_value());
 
     WriteBytes(dir + L"a.lnk", "first");
-    WriteBytes(dir + L"a.lnk", "second");                       // replaced whole
+    WriteBytes(dir + L"a.lnk", "second"); // replaced whole
     EXPECT_EQ(ReadBytes(dir + L"a.lnk"), "second");
     EXPECT_TRUE(fs.FileExists(dir + L"a.lnk"));
     EXPECT_FALSE(fs.DirectoryExists(dir + L"a.lnk"));
@@ -39,12 +39,12 @@ TEST_F(TFiles, WriteCopyMoveListAndRemove)
     EXPECT_TRUE(fs.DirectoryExists(dir));
 
     EXPECT_TRUE(fs.CopyFileTo(dir + L"a.lnk", dir + L"\u6e38.txt", true));
-    EXPECT_FALSE(fs.CopyFileTo(dir + L"a.lnk", dir + L"\u6e38.txt", true));   // exists
+    EXPECT_FALSE(fs.CopyFileTo(dir + L"a.lnk", dir + L"\u6e38.txt", true)); // exists
     WriteBytes(dir + L"b.lnk", "other");
-    EXPECT_TRUE(fs.CopyFileTo(dir + L"b.lnk", dir + L"\u6e38.txt", false));   // overwrite
+    EXPECT_TRUE(fs.CopyFileTo(dir + L"b.lnk", dir + L"\u6e38.txt", false)); // overwrite
     EXPECT_EQ(ReadBytes(dir + L"\u6e38.txt"), "other");
 
-    EXPECT_FALSE(fs.MoveFileTo(dir + L"b.lnk", dir + L"a.lnk"));   // a move never replaces
+    EXPECT_FALSE(fs.MoveFileTo(dir + L"b.lnk", dir + L"a.lnk")); // a move never replaces
     EXPECT_TRUE(fs.MoveFileTo(dir + L"b.lnk", dir + L"c.dat"));
     EXPECT_FALSE(fs.FileExists(dir + L"b.lnk"));
     EXPECT_TRUE(fs.MakeDirectory(dir + L"sub"));

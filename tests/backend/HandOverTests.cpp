@@ -18,7 +18,7 @@ std::wstring ProbePath()
 {
     std::wstring path = FromUtf8(ZV_HANDOVER_PROBE);
 #ifdef _WIN32
-    path = L"Z:" + path;   // the build folder as Wine shows it
+    path = L"Z:" + path; // the build folder as Wine shows it
     for (auto& c : path)
         if (c == L'/')
             c = L'\\';

@@ -55,12 +55,15 @@ TEST_F(TLocations, LinuxFoldersFollowTheXdgPlaces)
     EXPECT_EQ(Ports.Folders->SpecialFolderPath(TSpecialFolder::StartMenu), home + L"/.local/share/applications");
     EXPECT_EQ(Ports.Folders->TempDir(), Scratch() + L"tmp/");
 
-    struct TCase { std::string UserDirs; std::wstring Desktop; };
+    struct TCase {
+        std::string UserDirs;
+        std::wstring Desktop;
+    };
     const TCase cases[] = {
-        {"", home + L"/Desktop"},                                                       // no user-dirs.dirs
+        {"", home + L"/Desktop"}, // no user-dirs.dirs
         {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home + L"/Schreibtisch"},
         {"XDG_DOWNLOAD_DIR=\"$HOME/dl\"\r\n  XDG_DESKTOP_DIR=\"/srv/\u684c\u9762\"\r\n", L"/srv/\u684c\u9762"},
-        {"XDG_DESKTOP_DIR=relative\n", home + L"/Desktop"},                             // malformed: fallback
+        {"XDG_DESKTOP_DIR=relative\n", home + L"/Desktop"}, // malformed: fallback
         {"XDG_DESKTOP_DIR=\"\xff\0\"\n"s, home + L"/Desktop"},
     };
     ForceDirectories(Ports, home + L"/.config/");

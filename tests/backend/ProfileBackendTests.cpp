@@ -40,12 +40,12 @@ TEST_F(TProfile, ReadsWritesAndKeepsTheRestOfTheFile)
     EXPECT_EQ(ReadBytes(file), "[Operate]\r\nAutoRun=1\r\n");
     EXPECT_EQ(profile.ReadString(file, L"OPERATE", L"autorun", L"", 260), L"1");
     ASSERT_TRUE(profile.WriteString(file, L"History", L"PopupList", L"12,"));
-    ASSERT_TRUE(profile.WriteString(file, L"operate", L"AUTORUN", L"0"));   // replaces
+    ASSERT_TRUE(profile.WriteString(file, L"operate", L"AUTORUN", L"0")); // replaces
     EXPECT_EQ(profile.ReadString(file, L"Operate", L"AutoRun", L"", 260), L"0");
     EXPECT_EQ(profile.ReadString(file, L"History", L"PopupList", L"", 260), L"12,");
 
     // A long value comes back cut to the buffer.
-    const std::wstring longValue = Entries(100000, 40);    // 280 characters
+    const std::wstring longValue = Entries(100000, 40); // 280 characters
     ASSERT_TRUE(profile.WriteString(file, L"History", L"PopupList", longValue));
     EXPECT_EQ(profile.ReadString(file, L"History", L"PopupList", L"", 260), longValue.substr(0, 259));
     EXPECT_EQ(profile.ReadString(file, L"History", L"PopupList", L"", 2048), longValue);
@@ -81,7 +81,7 @@ TEST_F(TProfile, HandWrittenDamagedAndHostileFiles)
     struct TCase {
         const char* What;
         std::string Content;
-        std::wstring Expected;          // History / PopupList
+        std::wstring Expected; // History / PopupList
     };
     const TCase cases[] = {
         {"CRLF, blanks around names and values, no final newline",
@@ -92,18 +92,24 @@ TEST_F(TProfile, HandWrittenDamagedAndHostileFiles)
         {"section missing", "[Historyx]\nPopupList=1,\n", L""},
         {"first of two keys", "[History]\nPopupList=8,\nPopupList=9,\n", L"8,"},
         {"10 MB line", "[History]\nPopupList=2,\nbig=" + std::string(10 * 1024 * 1024, 'a') + "\n", L"2,"},
-        {"50 MB of lines after the keys", keys + [] {
-             std::string lines;
-             while (lines.size() < (50u << 20))
-                 lines += "key=value\r\n";
-             return lines;
-         }(), L"3,4,"},
-        {"8 MB of lines ended by CR only before the keys", [] {
+        {"50 MB of lines after the keys",
+         keys +
+             [] {
+                 std::string lines;
+                 while (lines.size() < (50u << 20))
+                     lines += "key=value\r\n";
+                 return lines;
+             }(),
+         L"3,4,"},
+        {"8 MB of lines ended by CR only before the keys",
+         [] {
              std::string lines;
              while (lines.size() < (8u << 20))
                  lines += "key=value\r";
              return lines;
-         }() + "\r" + keys, L"3,4,"},
+         }() +
+             "\r" + keys,
+         L"3,4,"},
         {"binary garbage around the keys", Garbage(1 << 20) + "\r\n" + keys + Garbage(1 << 20), L"3,4,"},
         {"binary garbage only", Garbage(1 << 20), L""},
         {"no line ends at all", "[History]PopupList=1," + std::string(1 << 20, 'x'), L""},
@@ -137,7 +143,7 @@ TEST_F(TProfile, HandWrittenDamagedAndHostileFiles)
 TEST_F(TProfile, TemporariesOfWritersThatNoLongerRunAreRemovedBeforeTheNextWrite)
 {
     const std::wstring file = Scratch() + L"lander.ini";
-    const std::wstring dead = L"2147483646";   // beyond any process id in use
+    const std::wstring dead = L"2147483646"; // beyond any process id in use
 #ifdef _WIN32
     const std::wstring own = std::to_wstring(GetCurrentProcessId());
 #else
@@ -149,7 +155,7 @@ TEST_F(TProfile, TemporariesOfWritersThatNoLongerRunAreRemovedBeforeTheNextWrite
     } cases[] = {
         {L"lander.ini.~" + dead + L".0.12345", false},
         {L"lander.ini.~" + dead + L".7", false},
-        {L"lander.ini.~" + own + L".0.12345", true},   // a writer that still runs
+        {L"lander.ini.~" + own + L".0.12345", true}, // a writer that still runs
         {L"lander.ini.~abc.0", true},
         {L"lander.ini.bak", true},
         {L"other.ini.~" + dead + L".0.1", true},
@@ -170,13 +176,17 @@ TEST_F(TProfile, AnnouncementHistoryOnTheRealProfile)
     AddPopupToHistory(profile, file, 12);
     EXPECT_EQ(profile.ReadString(file, L"History", L"PopupList", L"", 260), L"12,");
 
-    struct TCase { std::wstring Stored; std::int32_t Add; std::wstring After; };
+    struct TCase {
+        std::wstring Stored;
+        std::int32_t Add;
+        std::wstring After;
+    };
     const TCase cases[] = {
         {L"12,", 7, L"12,7,"},
         {L"12,7,", 7, L"12,7,7,"},
         {Entries(1000, 50), 1050, Entries(1021, 30)},
         {Entries(10, 83), 93, Entries(44, 50)},
-        {Entries(100000, 40), 5, Entries(100015, 22) + L"5,"},   // read cut to 259, then trimmed
+        {Entries(100000, 40), 5, Entries(100015, 22) + L"5,"}, // read cut to 259, then trimmed
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(profile.WriteString(file, L"History", L"PopupList", c.Stored));
@@ -184,10 +194,19 @@ TEST_F(TProfile, AnnouncementHistoryOnTheRealProfile)
         EXPECT_EQ(profile.ReadString(file, L"History", L"PopupList", L"", 2048), c.After) << c.Stored.size();
     }
 
-    struct TFind { std::wstring Stored; std::int32_t Id; bool Found; };
+    struct TFind {
+        std::wstring Stored;
+        std::int32_t Id;
+        bool Found;
+    };
     const TFind finds[] = {
-        {L"12,7,", 7, true}, {L"12,7,", 12, true}, {L"12,7,", 1, false}, {L"12,7,", 2, false},
-        {L"12,7", 7, true}, {L"12, 7,", 7, false}, {L"-2147483648,", INT32_MIN, true},
+        {L"12,7,", 7, true},
+        {L"12,7,", 12, true},
+        {L"12,7,", 1, false},
+        {L"12,7,", 2, false},
+        {L"12,7", 7, true},
+        {L"12, 7,", 7, false},
+        {L"-2147483648,", INT32_MIN, true},
     };
     for (const auto& f : finds) {
         ASSERT_TRUE(profile.WriteString(file, L"History", L"PopupList", f.Stored));

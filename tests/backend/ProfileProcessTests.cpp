@@ -29,7 +29,8 @@ TEST(ProfileProcesses, TwoProcessesWritingAtOnceKeepEachOthersKeys)
     constexpr int count = 150;
     std::vector<std::uint32_t> writers;
     for (const wchar_t* prefix : {L"a", L"b"})
-        writers.push_back(box.Ports.Processes->Start({WriterProgram(), {file, prefix, std::to_wstring(count)}, StartHidden}));
+        writers.push_back(
+            box.Ports.Processes->Start({WriterProgram(), {file, prefix, std::to_wstring(count)}, StartHidden}));
     for (const auto id : writers) {
         ASSERT_NE(id, 0u);
         ASSERT_TRUE(WaitUntil([&] { return !box.IsRunning(id); }, 120s));
@@ -37,7 +38,8 @@ TEST(ProfileProcesses, TwoProcessesWritingAtOnceKeepEachOthersKeys)
     int lost = 0;
     for (const wchar_t* prefix : {L"a", L"b"})
         for (int i = 0; i < count; ++i)
-            if (box.Ports.Profile->ReadString(file, L"Keys", prefix + std::to_wstring(i), L"", 260) != std::to_wstring(i))
+            if (box.Ports.Profile->ReadString(file, L"Keys", prefix + std::to_wstring(i), L"", 260) !=
+                std::to_wstring(i))
                 ++lost;
     EXPECT_EQ(lost, 0);
 }
@@ -51,12 +53,11 @@ TEST(ProfileProcesses, AWriterKilledInTheMiddleOfAWriteLeavesTheFileWhole)
     std::mt19937 random(5);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        const std::uint32_t id =
-            box.Ports.Processes->Start({WriterProgram(), {file, L"w", L"0"}, StartHidden});
+        const std::uint32_t id = box.Ports.Processes->Start({WriterProgram(), {file, L"w", L"0"}, StartHidden});
         ASSERT_NE(id, 0u);
         // Writing before it is killed.
-        ASSERT_TRUE(WaitUntil([&] { return !box.Ports.Profile->ReadString(file, L"Keys", L"w", L"", 260).empty(); },
-                              30s));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !box.Ports.Profile->ReadString(file, L"Keys", L"w", L"", 260).empty(); }, 30s));
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
         ASSERT_TRUE(box.Ports.Processes->Terminate(id, 1));
         ASSERT_TRUE(WaitUntil([&] { return !box.IsRunning(id); }, 10s));

@@ -54,11 +54,16 @@ std::filesystem::path FsPath(const std::wstring& path)
 std::wstring TSandboxFolders::SpecialFolderPath(TSpecialFolder folder) const
 {
     switch (folder) {
-    case TSpecialFolder::DesktopDirectory: return Root + L"Desktop";
-    case TSpecialFolder::StartMenu: return Root + L"StartMenu" + PathDelim;
-    case TSpecialFolder::Programs: return Root + L"StartMenu" + PathDelim + L"Programs";
-    case TSpecialFolder::CommonAppData: return Root + L"ProgramData";
-    case TSpecialFolder::LocalAppData: return Root + L"LocalAppData";
+    case TSpecialFolder::DesktopDirectory:
+        return Root + L"Desktop";
+    case TSpecialFolder::StartMenu:
+        return Root + L"StartMenu" + PathDelim;
+    case TSpecialFolder::Programs:
+        return Root + L"StartMenu" + PathDelim + L"Programs";
+    case TSpecialFolder::CommonAppData:
+        return Root + L"ProgramData";
+    case TSpecialFolder::LocalAppData:
+        return Root + L"LocalAppData";
     }
     return {};
 }

@@ -35,7 +35,8 @@ struct TExpectedShortcut {
 // The five shortcuts of an installed program.
 std::vector<TExpectedShortcut> ProgramShortcuts(const TSetupSandbox& box)
 {
-    const std::wstring group = box.Path(L"StartMenu/Programs/") + ProgramsGroupName + PathDelim + ProductTitle + PathDelim;
+    const std::wstring group =
+        box.Path(L"StartMenu/Programs/") + ProgramsGroupName + PathDelim + ProductTitle + PathDelim;
     return {
         {box.Path(L"ProgramData/Zenqo/vk/") + UninstallShortcutName, L"/uninst"},
         {box.Path(L"Desktop/") + KLink, L""},

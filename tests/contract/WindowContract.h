@@ -23,7 +23,7 @@ class TContractEvents : public IWindowEvents {
 public:
     std::vector<std::string> Log;
     IWindow* Window = nullptr;
-    int TicksBeforeKill = 3;   // a timer kills itself on this expiry
+    int TicksBeforeKill = 3; // a timer kills itself on this expiry
 
     void OnShow() override { Log.push_back("show"); }
     void OnClose() override { Log.push_back("close"); }

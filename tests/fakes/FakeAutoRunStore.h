@@ -13,7 +13,7 @@ public:
     std::map<std::wstring, std::wstring> Values;
     bool CanOpen = true;
     bool WriteFails = false;
-    std::set<std::wstring> SwitchedOff;  // by the user, in the system's list of log-on programs
+    std::set<std::wstring> SwitchedOff; // by the user, in the system's list of log-on programs
 
     bool Open() override { return CanOpen; }
     bool ValueExists(const std::wstring& name) const override { return CanOpen && Values.count(name) != 0; }

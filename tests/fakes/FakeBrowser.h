@@ -63,8 +63,7 @@ public:
     TFakeBrowser(TFakeLog& log, TNativeHandle parent, const TRect& bounds, const TBrowserSettings& settings,
                  TNativeHandle handle)
         : Parent(parent), BoundsValue(bounds), Settings(settings), HandleValue(handle), FLog(log)
-    {
-    }
+    {}
 
     TNativeHandle Parent;
     TRect BoundsValue;
@@ -196,7 +195,8 @@ public:
             done();
     }
 
-    std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds, const TBrowserSettings& settings) override
+    std::unique_ptr<IBrowser> NewBrowser(IWindow& parent, const TRect& bounds,
+                                         const TBrowserSettings& settings) override
     {
         auto browser = std::make_unique<TFakeBrowser>(FLog, parent.Handle(), bounds, settings, FNextHandle);
         FNextHandle += 0x10;

@@ -14,18 +14,18 @@ class TFakeFileSystem final : public IFileSystem {
 public:
     std::set<std::wstring> Directories;
     std::map<std::wstring, std::vector<std::uint8_t>> Files;
-    std::vector<std::wstring> MadeDirectories;   // in call order
-    std::set<std::wstring> Unwritable;           // folders whose creation fails
-    std::set<std::wstring> Locked;               // files that cannot be removed or replaced
+    std::vector<std::wstring> MadeDirectories; // in call order
+    std::set<std::wstring> Unwritable;         // folders whose creation fails
+    std::set<std::wstring> Locked;             // files that cannot be removed or replaced
     // Files another process holds open for this many more removals or renames
     // (a negative count: for good); they are refused as held meanwhile.
     std::map<std::wstring, int> HeldFor;
-    std::set<std::wstring> Links;                // entries listed as links
-    bool FullDisk = false;                       // every copy and write fails
+    std::set<std::wstring> Links;                 // entries listed as links
+    bool FullDisk = false;                        // every copy and write fails
     std::vector<std::wstring> CleanedTemporaries; // RemoveOrphanedTemporaries calls
-    std::map<std::wstring, TFileOwner> Owners;   // of files and folders there; this user's when not listed
+    std::map<std::wstring, TFileOwner> Owners;    // of files and folders there; this user's when not listed
     int NewFileSerial = 0;                        // the unforeseeable part of WriteNewFile's names
-    std::set<std::wstring> Marked;               // files that carry a download mark, which copies keep
+    std::set<std::wstring> Marked;                // files that carry a download mark, which copies keep
 
     bool FileExists(const std::wstring& path) const override { return Files.count(path) != 0; }
     bool DirectoryExists(const std::wstring& path) const override

@@ -11,8 +11,7 @@ class TFakePopupMenu final : public IPopupMenu {
 public:
     TFakePopupMenu(std::vector<TMenuItem> items, std::function<void(int)> onCommand, TFakeLog& log)
         : Items(std::move(items)), OnCommand(std::move(onCommand)), FLog(log)
-    {
-    }
+    {}
 
     std::vector<TMenuItem> Items;
     std::function<void(int)> OnCommand;

@@ -20,7 +20,7 @@
 
 struct TUpdateEvents {
     std::vector<std::wstring> Log;
-    bool Pumping = false;   // inside IUiDispatcher::RunWhilePumping
+    bool Pumping = false; // inside IUiDispatcher::RunWhilePumping
 };
 
 class TRecordingDispatcher final : public IUiDispatcher {
@@ -44,12 +44,12 @@ class TRecordingProcesses final : public IProcesses {
 public:
     explicit TRecordingProcesses(TUpdateEvents& events) : FEvents(events) {}
     std::vector<TStartRequest> Started;
-    std::optional<std::vector<TProcessEntry>> Running;   // the snapshot; none: it cannot be taken
-    std::uint32_t StartResult = 42;                      // 0: the program cannot be started
+    std::optional<std::vector<TProcessEntry>> Running; // the snapshot; none: it cannot be taken
+    std::uint32_t StartResult = 42;                    // 0: the program cannot be started
     // Processes of the snapshot that end once they have been waited on for
     // this long (fake time); the others end at once.
     std::map<std::uint32_t, std::chrono::milliseconds> EndsAfter;
-    std::chrono::milliseconds Waited{0};   // fake time spent waiting
+    std::chrono::milliseconds Waited{0}; // fake time spent waiting
     std::uint32_t CurrentProcessId() const override { return 1; }
     std::optional<std::vector<TProcessEntry>> Snapshot() const override { return Running; }
     bool WaitForExit(std::uint32_t id, std::chrono::milliseconds timeout) override
@@ -104,8 +104,8 @@ public:
             ~TWindow() override { FOwner.FEvents.Log.push_back(L"progress closed"); }
             void SetProgress(double fraction, const std::wstring& detail) override
             {
-                FOwner.FEvents.Log.push_back(L"progress " + std::to_wstring(static_cast<int>(fraction * 100)) +
-                                             L"% " + detail);
+                FOwner.FEvents.Log.push_back(L"progress " + std::to_wstring(static_cast<int>(fraction * 100)) + L"% " +
+                                             detail);
                 if (++FUpdates == FOwner.CancelAtUpdate)
                     FParams.Cancel();
             }
@@ -173,10 +173,9 @@ class TSettableCommandLine final : public ICommandLine {
 public:
     std::wstring Path;
     std::vector<std::wstring> Args;
-    std::optional<TFileVersion> Version = TFileVersion{0x00010002, 0x00000000};   // 1.2.0.0
+    std::optional<TFileVersion> Version = TFileVersion{0x00010002, 0x00000000}; // 1.2.0.0
     std::wstring ExecutablePath() const override { return Path; }
     void ExecutableRenamed(const std::wstring& path) override { Path = path; }
     std::vector<std::wstring> Arguments() const override { return Args; }
     std::optional<TFileVersion> ExecutableVersion() const override { return Version; }
 };
-

@@ -11,9 +11,12 @@ namespace {
 const char* StateName(TWindowState state)
 {
     switch (state) {
-    case TWindowState::Normal: return "Normal";
-    case TWindowState::Minimized: return "Minimized";
-    case TWindowState::Maximized: return "Maximized";
+    case TWindowState::Normal:
+        return "Normal";
+    case TWindowState::Minimized:
+        return "Minimized";
+    case TWindowState::Maximized:
+        return "Maximized";
     }
     return "?";
 }
@@ -21,9 +24,12 @@ const char* StateName(TWindowState state)
 const char* RawShowName(TRawShow command)
 {
     switch (command) {
-    case TRawShow::Hide: return "Hide";
-    case TRawShow::ShowNormal: return "ShowNormal";
-    case TRawShow::ShowNoActivate: return "ShowNoActivate";
+    case TRawShow::Hide:
+        return "Hide";
+    case TRawShow::ShowNormal:
+        return "ShowNormal";
+    case TRawShow::ShowNoActivate:
+        return "ShowNoActivate";
     }
     return "?";
 }
@@ -34,8 +40,7 @@ TFakeWindow::TFakeWindow(TFakeWindowFactory& factory, const TWindowParams& param
                          TNativeHandle handle)
     : Params(params), Events(&events), HandleValue(handle), BoundsValue(params.Bounds), NormalBounds(params.Bounds),
       CaptionValue(params.Caption), TraitsValue(params.Traits), FFactory(factory)
-{
-}
+{}
 
 TFakeWindow::~TFakeWindow()
 {
@@ -168,7 +173,8 @@ void TFakeWindow::DefaultSysCommand(TSysCommand command)
     case TSysCommand::Close:
         Close();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

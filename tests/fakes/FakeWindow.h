@@ -21,7 +21,9 @@ class TFakeWindowFactory;
 
 class TFakePicture final : public IPicture {
 public:
-    explicit TFakePicture(const TPictureParams& params) : Params(params), BoundsValue(params.Bounds), Resource(params.Resource) {}
+    explicit TFakePicture(const TPictureParams& params)
+        : Params(params), BoundsValue(params.Bounds), Resource(params.Resource)
+    {}
     TPictureParams Params;
     TRect BoundsValue;
     std::string Resource;
@@ -43,10 +45,26 @@ public:
         }
     }
 
-    void Click() const { if (Params.Events.Click) Params.Events.Click(); }
-    void DblClick() const { if (Params.Events.DblClick) Params.Events.DblClick(); }
-    void MouseDown(TMouseButton b) const { if (Params.Events.MouseDown) Params.Events.MouseDown(b); }
-    void MouseUp(TMouseButton b) const { if (Params.Events.MouseUp) Params.Events.MouseUp(b); }
+    void Click() const
+    {
+        if (Params.Events.Click)
+            Params.Events.Click();
+    }
+    void DblClick() const
+    {
+        if (Params.Events.DblClick)
+            Params.Events.DblClick();
+    }
+    void MouseDown(TMouseButton b) const
+    {
+        if (Params.Events.MouseDown)
+            Params.Events.MouseDown(b);
+    }
+    void MouseUp(TMouseButton b) const
+    {
+        if (Params.Events.MouseUp)
+            Params.Events.MouseUp(b);
+    }
 };
 
 class TFakeLabel final : public ILabel {
@@ -83,10 +101,26 @@ public:
         BoundsValue = TRect::FromSize(left, BoundsValue.Top, BoundsValue.Width(), BoundsValue.Height());
     }
 
-    void Click() const { if (Params.Events.Click) Params.Events.Click(); }
-    void DblClick() const { if (Params.Events.DblClick) Params.Events.DblClick(); }
-    void MouseEnter() const { if (Params.Events.MouseEnter) Params.Events.MouseEnter(); }
-    void MouseLeave() const { if (Params.Events.MouseLeave) Params.Events.MouseLeave(); }
+    void Click() const
+    {
+        if (Params.Events.Click)
+            Params.Events.Click();
+    }
+    void DblClick() const
+    {
+        if (Params.Events.DblClick)
+            Params.Events.DblClick();
+    }
+    void MouseEnter() const
+    {
+        if (Params.Events.MouseEnter)
+            Params.Events.MouseEnter();
+    }
+    void MouseLeave() const
+    {
+        if (Params.Events.MouseLeave)
+            Params.Events.MouseLeave();
+    }
 
 private:
     void Measure()
@@ -114,9 +148,9 @@ public:
     std::wstring CaptionValue;
     bool HasApplicationIcon = false;
     TWindowTraits TraitsValue;
-    int LayeredAlpha = -1;                       // -1: no layered picture
+    int LayeredAlpha = -1; // -1: no layered picture
     std::vector<std::uint8_t> LayeredPng;
-    std::map<std::uintptr_t, unsigned> Timers;   // id -> interval
+    std::map<std::uintptr_t, unsigned> Timers; // id -> interval
     bool Destroyed = false;
     bool Foreground = false;
     std::vector<std::unique_ptr<TFakePicture>> Pictures;
@@ -149,12 +183,15 @@ public:
     void KillTimer(std::uintptr_t id) override;
     void PostRequest(TWindowRequest request) override;
     void Close() override;
-    TPoint ClientToScreen(TPoint client) const override { return {BoundsValue.Left + client.X, BoundsValue.Top + client.Y}; }
+    TPoint ClientToScreen(TPoint client) const override
+    {
+        return {BoundsValue.Left + client.X, BoundsValue.Top + client.Y};
+    }
     IPicture* AddPicture(const TPictureParams& params) override;
     ILabel* AddLabel(const TLabelParams& params) override;
 
     // Test side: what the window system or the user would do.
-    void FireTimer(std::uintptr_t id);                 // only when that timer runs
+    void FireTimer(std::uintptr_t id); // only when that timer runs
     void FireTrayIcon(TMouseButton button) { Events->OnTrayIcon(button); }
     void FireMouseDown(TMouseButton button, TPoint client) { Events->OnMouseDown(button, client); }
     TResizeEdge FireHitTest(TPoint screen) { return Events->OnHitTest(screen); }
@@ -176,16 +213,15 @@ class TFakeWindowFactory final : public IWindowFactory {
 public:
     TFakeWindowFactory(TFakeLog& log, TFakeUiDispatcher& dispatcher, TFakeScreen& screen)
         : Log(log), Dispatcher(dispatcher), Screen(screen)
-    {
-    }
+    {}
     TFakeLog& Log;
     TFakeUiDispatcher& Dispatcher;
     TFakeScreen& Screen;
-    std::vector<TFakeWindow*> Live;                   // in creation order
-    std::vector<TWindowParams> Created;               // every window ever made
-    std::map<std::string, TSize> PictureSizes = {
-        {"MinUpImage", {27, 24}}, {"MinDownImage", {28, 24}}, {"MaxUpImage", {28, 24}},
-        {"MaxDownImage", {29, 24}}, {"CloseUpImage", {29, 24}}, {"CloseDownImage", {28, 24}}};
+    std::vector<TFakeWindow*> Live;     // in creation order
+    std::vector<TWindowParams> Created; // every window ever made
+    std::map<std::string, TSize> PictureSizes = {{"MinUpImage", {27, 24}},   {"MinDownImage", {28, 24}},
+                                                 {"MaxUpImage", {28, 24}},   {"MaxDownImage", {29, 24}},
+                                                 {"CloseUpImage", {29, 24}}, {"CloseDownImage", {28, 24}}};
 
     std::unique_ptr<IWindow> NewWindow(const TWindowParams& params, IWindowEvents& events) override;
 

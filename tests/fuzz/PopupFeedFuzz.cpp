@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring text = FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
     const TTimeOfDay now{2026, 6, 15, 12, 0, 0, 0};
     TPopupData popup;
-    const bool selected =
-        SelectPopupFromFeed(parser, text, now, [](std::int32_t id) { return id % 3 == 0; }, popup);
+    const bool selected = SelectPopupFromFeed(
+        parser, text, now, [](std::int32_t id) { return id % 3 == 0; }, popup);
     if (selected && popup.PopupId % 3 == 0)
         __builtin_trap(); // an item from the history was selected
     (void)ReadFeedInteger(text);

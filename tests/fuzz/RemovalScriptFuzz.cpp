@@ -46,8 +46,10 @@ fs::path MakeScratch()
 const fs::path& Scratch()
 {
     static const fs::path root = MakeScratch();
-    static const bool removedAtExit =
-        std::atexit([] { std::error_code ignored; fs::remove_all(Scratch(), ignored); }) == 0;
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          fs::remove_all(Scratch(), ignored);
+                                      }) == 0;
     (void)removedAtExit;
     return root;
 }
@@ -97,8 +99,8 @@ std::set<std::string> Tree(const fs::path& root)
 
 bool IsWithin(const std::string& path, const std::string& folder)
 {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 int RunShell(const std::string& script, const std::string& folder)

@@ -18,7 +18,10 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text)
 {
@@ -71,8 +74,8 @@ std::vector<std::pair<std::string, std::string>> CandidateKeys(std::string_view 
         const std::string_view line = Trim(text.substr(start, end - start));
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.rfind(']');
-            section = std::string(Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                                        : close - 1)));
+            section =
+                std::string(Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
         } else if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
             keys.emplace_back(section, std::string(Trim(line.substr(0, equals))));
         }
@@ -95,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TIniDocument before(file);
     const auto readInBlocks = [&file, block](std::string_view inSection, std::string_view name) {
         TIniValueFinder finder(inSection, name);
-        for (std::size_t at = 0; at < file.size() && finder.Feed(std::string_view(file).substr(at, block)); at += block) {
+        for (std::size_t at = 0; at < file.size() && finder.Feed(std::string_view(file).substr(at, block));
+             at += block) {
         }
         return finder.Finish();
     };

@@ -20,8 +20,8 @@ const std::wstring Scheme = L"http://";
 
 bool IsUnreserved(wchar_t c)
 {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-           c == L'.' || c == L'_' || c == L'~';
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'.' ||
+           c == L'_' || c == L'~';
 }
 
 bool AllUnreserved(const std::wstring& text)

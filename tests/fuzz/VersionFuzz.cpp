@@ -48,7 +48,10 @@ std::wstring VersionText(TFileVersion version)
     return GetFileVersionString(ports);
 }
 
-auto Numbers(TFileVersion v) { return std::make_tuple(v.Ms >> 16, v.Ms & 0xFFFF, v.Ls >> 16, v.Ls & 0xFFFF); }
+auto Numbers(TFileVersion v)
+{
+    return std::make_tuple(v.Ms >> 16, v.Ms & 0xFFFF, v.Ls >> 16, v.Ls & 0xFFFF);
+}
 
 } // namespace
 

@@ -33,7 +33,7 @@ TEST(GtkDispatcher, WorkerStepsRunOnTheGuiThreadWhileItPumpsForBlockingWork)
     int posted = 0;
     dispatcher.RunWhilePumping([&] {
         workerOffGui = !dispatcher.IsGuiThread();
-        std::this_thread::sleep_for(300ms);     // blocking work; the GUI keeps its timers
+        std::this_thread::sleep_for(300ms); // blocking work; the GUI keeps its timers
         dispatcher.Synchronize([&] { stepOnGui = dispatcher.IsGuiThread(); });
         dispatcher.Post([&] { ++posted; });
     });

@@ -46,7 +46,7 @@ struct TNetScene {
 
 struct TNetCase {
     const char* Name;
-    void (*Deliver)(TNetScene& scene);   // the same event twice, as the backend delivers it
+    void (*Deliver)(TNetScene& scene); // the same event twice, as the backend delivers it
 };
 
 void PrintTo(const TNetCase& netCase, std::ostream* out)
@@ -58,7 +58,7 @@ void ClickTwiceAt(int x, int y)
 {
     const std::string click = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     XDoTool(click);
-    PumpFor(600ms);   // the second click is no double click
+    PumpFor(600ms); // the second click is no double click
     XDoTool(click);
 }
 

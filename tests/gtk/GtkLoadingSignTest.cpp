@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 struct TDrawLog {
     GtkWidget* Widget = nullptr;
-    std::vector<double> Areas;   // the clip's area of each draw of the widget
+    std::vector<double> Areas; // the clip's area of each draw of the widget
 };
 
 gboolean RecordDraw(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
@@ -27,7 +27,7 @@ gboolean RecordDraw(GSignalInvocationHint*, guint count, const GValue* values, g
         cairo_clip_extents(cr, &left, &top, &right, &bottom);
         log->Areas.push_back((right - left) * (bottom - top));
     }
-    return TRUE;   // stays hooked
+    return TRUE; // stays hooked
 }
 
 TEST(GtkLoadingSign, ATurnOfTheRingDrawsOnlyTheRingsSquareAtMostThirtyTimesASecond)

@@ -39,7 +39,7 @@ GtkWindow* FindWindow(const std::string& caption = Caption)
 // label's or a button's) is the given one, or begins with the given start.
 GtkWidget* FindWidget(GtkWidget* root, GType type, const std::string& text = "", const std::string& start = "")
 {
-    const char* own = GTK_IS_LABEL(root) ? gtk_label_get_text(GTK_LABEL(root))
+    const char* own = GTK_IS_LABEL(root)    ? gtk_label_get_text(GTK_LABEL(root))
                       : GTK_IS_BUTTON(root) ? gtk_button_get_label(GTK_BUTTON(root))
                                             : nullptr;
     const std::string shown = own != nullptr ? own : "";
@@ -89,7 +89,7 @@ TEST(GtkProgressWindow, ShowsTheDownloadAndCancelsFromTheButtonAndTheCloseBox)
     EXPECT_NE(FindWidget(root, GTK_TYPE_LABEL, "已下载 2.0 MB"), nullptr);
 
     // A click on the button, with the pointer.
-    GtkAllocation at {};
+    GtkAllocation at{};
     gtk_widget_get_allocation(button, &at);
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(button), &x, &y);
@@ -131,9 +131,9 @@ TEST(GtkProgressWindow, FollowsARealDownloadAndItsCancelEndsIt)
     real.Signatures = &verifier;
     TUpdateSettings settings;
     settings.VersionUrl = server.Url("/doc/1.2.0.1");
-    settings.ExecutableUrl = server.Url("/trickle");                  // a byte every 0.2 s
-    settings.ExecutableLimits.TotalTimeout = std::chrono::seconds(20);   // only a cancel ends it sooner
-    settings.SettingsFile = L"/nonexistent/lander.ini";                  // never the user's own
+    settings.ExecutableUrl = server.Url("/trickle");                   // a byte every 0.2 s
+    settings.ExecutableLimits.TotalTimeout = std::chrono::seconds(20); // only a cancel ends it sooner
+    settings.SettingsFile = L"/nonexistent/lander.ini";                // never the user's own
 
     // The player, on the GUI thread's loop: waits for the window, reads its
     // count after a while, and clicks its button with the pointer.
@@ -142,26 +142,30 @@ TEST(GtkProgressWindow, FollowsARealDownloadAndItsCancelEndsIt)
         std::string Count;
         bool Clicked = false;
     } player;
-    const guint source = g_timeout_add(100, [](gpointer data) -> gboolean {
-        auto& p = *static_cast<TPlayer*>(data);
-        GtkWindow* window = FindWindow("ZenqoVarkon");
-        if (window == nullptr || ++p.Ticks < 15)
-            return G_SOURCE_CONTINUE;
-        GtkWidget* count = FindWidget(GTK_WIDGET(window), GTK_TYPE_LABEL, "", "\u5df2\u4e0b\u8f7d");   // 已下载
-        p.Count = count != nullptr ? gtk_label_get_text(GTK_LABEL(count)) : "";
-        GtkWidget* button = FindWidget(GTK_WIDGET(window), GTK_TYPE_BUTTON);
-        if (button == nullptr)
-            return G_SOURCE_CONTINUE;
-        GtkAllocation at {};
-        gtk_widget_get_allocation(button, &at);
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(button), &x, &y);
-        // From elsewhere: a move to where the pointer already is would wait in vain.
-        const std::string click = "xdotool mousemove 0 0 mousemove --sync " + std::to_string(x + at.x + at.width / 2) +
-                                  " " + std::to_string(y + at.y + at.height / 2) + " click 1";
-        p.Clicked = std::system(click.c_str()) == 0;
-        return G_SOURCE_REMOVE;
-    }, &player);
+    const guint source = g_timeout_add(
+        100,
+        [](gpointer data) -> gboolean {
+            auto& p = *static_cast<TPlayer*>(data);
+            GtkWindow* window = FindWindow("ZenqoVarkon");
+            if (window == nullptr || ++p.Ticks < 15)
+                return G_SOURCE_CONTINUE;
+            GtkWidget* count = FindWidget(GTK_WIDGET(window), GTK_TYPE_LABEL, "", "\u5df2\u4e0b\u8f7d"); // 已下载
+            p.Count = count != nullptr ? gtk_label_get_text(GTK_LABEL(count)) : "";
+            GtkWidget* button = FindWidget(GTK_WIDGET(window), GTK_TYPE_BUTTON);
+            if (button == nullptr)
+                return G_SOURCE_CONTINUE;
+            GtkAllocation at{};
+            gtk_widget_get_allocation(button, &at);
+            int x = 0, y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(button), &x, &y);
+            // From elsewhere: a move to where the pointer already is would wait in vain.
+            const std::string click = "xdotool mousemove 0 0 mousemove --sync " +
+                                      std::to_string(x + at.x + at.width / 2) + " " +
+                                      std::to_string(y + at.y + at.height / 2) + " click 1";
+            p.Clicked = std::system(click.c_str()) == 0;
+            return G_SOURCE_REMOVE;
+        },
+        &player);
     const auto started = std::chrono::steady_clock::now();
     const TUpdateOutcome outcome = CheckForUpdate(real, TUpdateHooks{}, settings);
     const auto took = std::chrono::steady_clock::now() - started;

@@ -30,8 +30,8 @@ std::ostream& operator<<(std::ostream& out, const TPixel& p)
 TPixel ScreenPixel(TPoint at)
 {
     TPixel pixel;
-    const std::string command = "import -window root -crop 1x1+" + std::to_string(at.X) + "+" +
-                                std::to_string(at.Y) + " -depth 8 txt:- 2>/dev/null";
+    const std::string command = "import -window root -crop 1x1+" + std::to_string(at.X) + "+" + std::to_string(at.Y) +
+                                " -depth 8 txt:- 2>/dev/null";
     GtkTestPorts()->Dispatcher->RunWhilePumping([&] {
         if (FILE* out = popen(command.c_str(), "r")) {
             char line[256];

@@ -56,8 +56,8 @@ TEST(GtkWindow, FullyTransparentPixelsOfTheLayeredPictureLetClicksThrough)
     window->Show();
     PumpFor(300ms);
 
-    XDoTool("mousemove 23 33 click 1");        // client (3, 3): transparent corner
-    XDoTool("mousemove 703 311 click 3");      // client (683, 281): the panel
+    XDoTool("mousemove 23 33 click 1");   // client (3, 3): transparent corner
+    XDoTool("mousemove 703 311 click 3"); // client (683, 281): the panel
     PumpUntil([&] { return !events.Log.empty() && events.Log.back() != "show"; }, 2000ms);
     PumpFor(100ms);
     EXPECT_EQ(events.Log, (std::vector<std::string>{"show", "right down 683,281"}));
@@ -94,10 +94,10 @@ TEST(GtkWindow, PicturesAndLabelsRaiseTheirMouseEventsAndLabelsSizeToTheirText)
 
     window->Show();
     PumpFor(300ms);
-    XDoTool("mousemove 70 65 click 1");                 // on the picture
+    XDoTool("mousemove 70 65 click 1"); // on the picture
     XDoTool("mousemove 70 65 click 3");
     XDoTool("mousemove 70 65 click --repeat 2 --delay 60 1");
-    XDoTool("mousedown 1 mousemove 300 100 mouseup 1");  // pressed on it, released elsewhere
+    XDoTool("mousedown 1 mousemove 300 100 mouseup 1"); // pressed on it, released elsewhere
     XDoTool("mousemove 300 100 click 1");               // not on it: the window's own surface
     PumpUntil([&] { return events.Log.size() >= 2; }, 2000ms);
     EXPECT_EQ(log, (std::vector<std::string>{"down", "click", "up", "down other", "up other", "down", "click", "up",

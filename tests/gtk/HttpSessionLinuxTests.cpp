@@ -165,8 +165,8 @@ TEST_F(TLinuxHttp, ACutAnswerIsAFailure)
         {"/short/exe/good", false},
         {"/chunkcut/doc/1.2.0.1", false}, // closed before the last chunk
         {"/chunkcut/exe/good", false},
-        {"/cut", false},                  // length promised, the connection kept, cut
-        {"/chunked/doc/1.2.0.1", true},   // whole, in chunks
+        {"/cut", false},                // length promised, the connection kept, cut
+        {"/chunked/doc/1.2.0.1", true}, // whole, in chunks
         {"/chunked/exe/good", true},
         {"/doc/1.2.0.1", true},
         {"/exe/good", true},

@@ -26,9 +26,11 @@ TEST(RightClicks, SecondPressCloseInTimeAndPlaceIsADoubleClick)
         {"double click", {{1000, 10, 10}, {1200, 11, 12}}, {TPress::Down, TPress::DoubleClick}},
         {"too slow", {{1000, 10, 10}, {1401, 10, 10}}, {TPress::Down, TPress::Down}},
         {"too far", {{1000, 10, 10}, {1100, 16, 10}}, {TPress::Down, TPress::Down}},
-        {"triple: the third starts anew", {{1000, 10, 10}, {1100, 10, 10}, {1200, 10, 10}},
+        {"triple: the third starts anew",
+         {{1000, 10, 10}, {1100, 10, 10}, {1200, 10, 10}},
          {TPress::Down, TPress::DoubleClick, TPress::Down}},
-        {"two double clicks", {{1000, 10, 10}, {1100, 10, 10}, {1200, 10, 10}, {1300, 10, 10}},
+        {"two double clicks",
+         {{1000, 10, 10}, {1100, 10, 10}, {1200, 10, 10}, {1300, 10, 10}},
          {TPress::Down, TPress::DoubleClick, TPress::Down, TPress::DoubleClick}},
         {"event clock wraps", {{0xFFFFFF00u, 5, 5}, {0x00000010u, 5, 5}}, {TPress::Down, TPress::DoubleClick}},
     };

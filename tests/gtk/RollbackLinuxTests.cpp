@@ -159,7 +159,7 @@ TEST_F(TLinuxRollback, AnOlderSignedProgramServedAsTheNewVersionIsRefused)
         settings.VersionUrl = server.Url("/doc/" + text(c.Advertised));
         settings.ExecutableUrl = server.Url(std::string("/served/") + c.Served);
         settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
-        Ports.Files->RemoveFile(settings.SettingsFile);   // no refusal of an earlier case
+        Ports.Files->RemoveFile(settings.SettingsFile); // no refusal of an earlier case
 
         const TUpdateOutcome outcome = CheckForUpdate(ports, TUpdateHooks{}, settings);
         EXPECT_EQ(outcome, c.Started ? TUpdateOutcome::UpdateStarted : TUpdateOutcome::Failed) << c.What;

@@ -66,7 +66,7 @@ struct TLinuxUpdate : ::testing::Test {
 
     TLinuxUpdate()
     {
-        ::setenv("http_proxy", "", 1);   // loopback requests go straight to the server
+        ::setenv("http_proxy", "", 1); // loopback requests go straight to the server
         System->FillPorts(Ports);
         char pattern[] = "/tmp/zv-update-XXXXXX";
         Dir = ::mkdtemp(pattern);
@@ -79,17 +79,22 @@ TEST_F(TLinuxUpdate, HttpAnswersAndFailures)
 {
     ASSERT_TRUE(Server.Running());
     THttpLimits limits{2s, 3s, 0s, 64 * 1024};
-    struct TCase { std::string Path; bool Ok; int Status; std::string BodyStart; };
+    struct TCase {
+        std::string Path;
+        bool Ok;
+        int Status;
+        std::string BodyStart;
+    };
     const TCase cases[] = {
         {"/doc/1.2.0.1", true, 200, "[version]\r\ncurrentversion=1.2.0.1"},
         {"/headers", true, 200, "text/html, */*\nMozilla/3.0 (compatible; Indy Library)\n"},
         {"/status/404", false, 404, ""},
         {"/status/500", false, 500, ""},
-        {"/status/302", false, 302, ""},     // never followed
-        {"/big", false, 200, ""},            // past the cap
-        {"/cut", false, 200, ""},            // connection cut mid-body
-        {"/hang", false, 0, ""},             // the whole-request limit fires
-        {"/trickle", false, 200, ""},        // a byte every 0.2 s: no stall, yet the whole limit fires
+        {"/status/302", false, 302, ""}, // never followed
+        {"/big", false, 200, ""},        // past the cap
+        {"/cut", false, 200, ""},        // connection cut mid-body
+        {"/hang", false, 0, ""},         // the whole-request limit fires
+        {"/trickle", false, 200, ""},    // a byte every 0.2 s: no stall, yet the whole limit fires
     };
     for (const auto& c : cases) {
         auto session = Ports.Http->NewSession();
@@ -133,7 +138,7 @@ TEST_F(TLinuxUpdate, ADownloadThatTakesTooLongOrIsCancelledEndsWithNothingLeft)
     ASSERT_TRUE(Server.Running());
     struct TCase {
         const char* What;
-        int CancelAtUpdate;       // the player cancels when the window shows this update; 0: never
+        int CancelAtUpdate; // the player cancels when the window shows this update; 0: never
         bool NetworkErrorShown;
     };
     const TCase cases[] = {
@@ -146,7 +151,7 @@ TEST_F(TLinuxUpdate, ADownloadThatTakesTooLongOrIsCancelledEndsWithNothingLeft)
         TUpdateSettings settings;
         settings.VersionUrl = Server.Url("/doc/1.2.0.1");
         settings.ExecutableUrl = Server.Url("/trickle");
-        settings.ExecutableLimits.TotalTimeout = 3s;   // stands for the ten minutes
+        settings.ExecutableLimits.TotalTimeout = 3s; // stands for the ten minutes
         settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
 
         const auto started = std::chrono::steady_clock::now();
@@ -164,9 +169,9 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
     ASSERT_TRUE(Server.Running());
     struct TCase {
         const char* What;
-        std::string Document;     // path of the version document
-        std::string Program;      // path of the program
-        std::string Key;          // trusted key; "server" = the server's
+        std::string Document; // path of the version document
+        std::string Program;  // path of the program
+        std::string Key;      // trusted key; "server" = the server's
         TUpdateOutcome Outcome;
         bool Started;
     };
@@ -200,7 +205,7 @@ TEST_F(TLinuxUpdate, CheckDownloadsVerifiesAndStarts)
         settings.VersionLimits.TotalTimeout = 5s;
         settings.ExecutableLimits.StallTimeout = 5s;
         settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
-        Ports.Files->RemoveFile(settings.SettingsFile);   // no refusal of an earlier case
+        Ports.Files->RemoveFile(settings.SettingsFile); // no refusal of an earlier case
         // What a launcher killed during an earlier download left behind.
         const std::string left = exe + "_update.exe.~4194305.download";
         ASSERT_TRUE(Ports.Files->WriteAll(FromUtf8(left), {'M', 'Z'}));
@@ -252,7 +257,7 @@ TEST_F(TLinuxUpdate, ACutDocumentOrProgramIsNotTaken)
         settings.VersionLimits.TotalTimeout = 5s;
         settings.ExecutableLimits.StallTimeout = 5s;
         settings.SettingsFile = FromUtf8(Dir + "/lander.ini");
-        Ports.Files->RemoveFile(settings.SettingsFile);   // no refusal of an earlier case
+        Ports.Files->RemoveFile(settings.SettingsFile); // no refusal of an earlier case
 
         EXPECT_EQ(CheckForUpdate(check.Ports, TUpdateHooks{}, settings), TUpdateOutcome::Failed) << c.What;
         EXPECT_TRUE(check.Processes.Started.empty()) << c.What;
@@ -291,7 +296,7 @@ TEST(TLinuxRefusedUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgai
     char pattern[] = "/tmp/zv-refused-XXXXXX";
     const std::string dir = ::mkdtemp(pattern);
     ::mkdir((dir + "/served").c_str(), 0700);
-    ::setenv("ZV_UPDATE_SERVED", (dir + "/served").c_str(), 1);   // read by the server as it starts
+    ::setenv("ZV_UPDATE_SERVED", (dir + "/served").c_str(), 1); // read by the server as it starts
     ::setenv("http_proxy", "", 1);
     TUpdateServer server;
     ::unsetenv("ZV_UPDATE_SERVED");
@@ -306,7 +311,8 @@ TEST(TLinuxRefusedUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgai
     const auto serve = [&](const std::string& text) {
         const std::string body = "MZ " + text + " \x7fZV-FILE-VERSION:1.2.0.1" + std::string(1, '\0') + text;
         ASSERT_TRUE(real.Files->WriteAll(served, std::vector<std::uint8_t>(body.begin(), body.end())));
-        const timespec later[2] = {{std::time(nullptr) + 86400 * ++changes, 0}, {std::time(nullptr) + 86400 * changes, 0}};
+        const timespec later[2] = {{std::time(nullptr) + 86400 * ++changes, 0},
+                                   {std::time(nullptr) + 86400 * changes, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, ToUtf8(served).c_str(), later, 0), 0);
     };
     const auto servedBodies = [&] {
@@ -318,8 +324,8 @@ TEST(TLinuxRefusedUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgai
 
     struct TStart {
         const char* What;
-        const char* Serve;   // the served program's text before the start; null: unchanged
-        bool Trusted;        // the program trusts the server's key (else another)
+        const char* Serve; // the served program's text before the start; null: unchanged
+        bool Trusted;      // the program trusts the server's key (else another)
         TUpdateOutcome Outcome;
         // The server's count of answers that began to send the file, after the
         // start: a probe that finds the file changed is one (left after its

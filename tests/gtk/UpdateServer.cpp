@@ -47,7 +47,7 @@ TUpdateServer::TUpdateServer(const std::string& script)
 TUpdateServer::~TUpdateServer()
 {
     if (FStdin >= 0)
-        ::close(FStdin);   // the server ends when its input closes
+        ::close(FStdin); // the server ends when its input closes
     if (FPid > 0) {
         for (int i = 0; i < 50; ++i) {
             if (::waitpid(FPid, nullptr, WNOHANG) == FPid)

@@ -176,7 +176,7 @@ TEST(WebKitBrowser, RightButtonInputTheBridgeTakesNeverReachesThePage)
     ASSERT_TRUE(f.Load(WritePage(server, "game.html", GameLikePage)));
     PumpFor(200ms);
     XDoTool("mousemove 120 90 mousedown 3 mousemove 140 100 mousemove 160 110 mouseup 3");
-    XDoTool("mousemove 130 95 click 1");        // left button: the page's own
+    XDoTool("mousemove 130 95 click 1"); // left button: the page's own
     ASSERT_TRUE(waitFor(L"page-up0"));
     EXPECT_EQ(browser.LocationName(), L"D100,60 M U140,80 page-down0 page-up0");
     EXPECT_FALSE(bridge.RightMouseDown());

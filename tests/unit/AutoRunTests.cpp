@@ -34,7 +34,7 @@ TEST_F(TAutoRunFixture, AddTestRemove)
 {
     const std::wstring exe = D + L"pd" + D + L"Zenqo" + D + L"vk" + D + InstalledExeName;
     EXPECT_FALSE(IsAutoRunRegistered(Ports, L"ZenqoVarkon"));
-    AddAutoRun(Ports, L"", L"ZenqoVarkon");   // empty name: the application title
+    AddAutoRun(Ports, L"", L"ZenqoVarkon"); // empty name: the application title
     ASSERT_EQ(Store.Values.count(L"ZenqoVarkon"), 1u);
     EXPECT_EQ(Store.Values[L"ZenqoVarkon"], L"\"" + exe + L"\" /autorun");
     EXPECT_TRUE(IsAutoRunRegistered(Ports, L"ZenqoVarkon"));
@@ -46,7 +46,7 @@ TEST_F(TAutoRunFixture, AddTestRemove)
 
     RemoveAutoRun(Ports, L"ZenqoVarkon");
     EXPECT_FALSE(IsAutoRunRegistered(Ports, L"ZenqoVarkon"));
-    RemoveAutoRun(Ports, L"ZenqoVarkon");   // nothing to remove: silent
+    RemoveAutoRun(Ports, L"ZenqoVarkon"); // nothing to remove: silent
 }
 
 TEST_F(TAutoRunFixture, StoreThatCannotOpenOrWrite)

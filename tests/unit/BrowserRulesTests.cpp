@@ -96,14 +96,10 @@ TEST(BrowserRules, OnlyARequestTheUserStartedLeavesForTheUsersBrowser)
         bool UserStarted;
         TNewWindowOutcome Outcome;
     } cases[] = {
-        {game, true, TNewWindowOutcome::TakenByWindow},
-        {game, false, TNewWindowOutcome::TakenByWindow},
-        {pay, true, TNewWindowOutcome::OpenedOutside},
-        {pay, false, TNewWindowOutcome::NotUserStarted},
-        {admin, false, TNewWindowOutcome::NotUserStarted},
-        {file, true, TNewWindowOutcome::Dropped},
-        {file, false, TNewWindowOutcome::Dropped},
-        {L"mailto:a@b.test", false, TNewWindowOutcome::Dropped},
+        {game, true, TNewWindowOutcome::TakenByWindow},    {game, false, TNewWindowOutcome::TakenByWindow},
+        {pay, true, TNewWindowOutcome::OpenedOutside},     {pay, false, TNewWindowOutcome::NotUserStarted},
+        {admin, false, TNewWindowOutcome::NotUserStarted}, {file, true, TNewWindowOutcome::Dropped},
+        {file, false, TNewWindowOutcome::Dropped},         {L"mailto:a@b.test", false, TNewWindowOutcome::Dropped},
     };
     for (const auto& c : cases) {
         std::vector<std::wstring> decided, outside;
@@ -118,7 +114,7 @@ TEST(BrowserRules, OnlyARequestTheUserStartedLeavesForTheUsersBrowser)
             << ToUtf8(c.Url) << (c.UserStarted ? " clicked" : " by itself");
         EXPECT_EQ(decided, std::vector<std::wstring>{c.Url});
         EXPECT_EQ(outside, c.Outcome == TNewWindowOutcome::OpenedOutside ? std::vector<std::wstring>{c.Url}
-                                                                          : std::vector<std::wstring>{})
+                                                                         : std::vector<std::wstring>{})
             << ToUtf8(c.Url) << (c.UserStarted ? " clicked" : " by itself");
     }
 }
@@ -336,8 +332,7 @@ TEST(BrowserRules, FailurePageRetriesTheAddressAndEscapesIt)
     const std::wstring page = FailurePageHtml(url, TPageFailure::LoadFailed);
     EXPECT_NE(page.find(L"重试"), std::wstring::npos);
     EXPECT_NE(page.find(L"页面载入失败"), std::wstring::npos);
-    EXPECT_NE(page.find(L"href=\"http://s12.vk.zenqo.test/game.php?a=1&amp;b=&lt;x&gt;&#39;\""),
-              std::wstring::npos)
+    EXPECT_NE(page.find(L"href=\"http://s12.vk.zenqo.test/game.php?a=1&amp;b=&lt;x&gt;&#39;\""), std::wstring::npos)
         << ToUtf8(page);
     EXPECT_EQ(page.find(L"<x>"), std::wstring::npos);
     EXPECT_EQ(page.find(L"<script"), std::wstring::npos) << "the page works without script";

@@ -21,7 +21,8 @@ TEST(EventNet, WhatAHandlerThrowsIsShownInTheErrorBoxAndGoesNoFurther)
     };
     const TCase cases[] = {
         {"no error", [] {}, {}},
-        {"standard error, UTF-8 text", [] { throw std::runtime_error("无法写入文件 settings.ini"); },
+        {"standard error, UTF-8 text",
+         [] { throw std::runtime_error("无法写入文件 settings.ini"); },
          {L"无法写入文件 settings.ini"}},
         {"out of memory", [] { throw std::bad_alloc(); }, {FromUtf8(std::bad_alloc().what())}},
         {"not a standard exception", [] { throw 42; }, {L"发生了未知错误。"}},

@@ -93,17 +93,14 @@ TEST(FeedValues, ComparisonLooksAtWholeSecondsFromTheYearDown)
         TTimeOfDay Other;
         int Sign;
     } cases[] = {
-        {{2026, 6, 15, 12, 0, 0, 999}, 0},
-        {{2026, 6, 15, 12, 0, 1, 0}, 1},
-        {{2026, 6, 15, 11, 59, 59, 999}, -1},
-        {{2025, 12, 31, 23, 59, 59, 0}, -1},
-        {{2026, 7, 1, 0, 0, 0, 0}, 1},
-        {{2026, 6, 16, 0, 0, 0, 0}, 1},
+        {{2026, 6, 15, 12, 0, 0, 999}, 0},   {{2026, 6, 15, 12, 0, 1, 0}, 1}, {{2026, 6, 15, 11, 59, 59, 999}, -1},
+        {{2025, 12, 31, 23, 59, 59, 0}, -1}, {{2026, 7, 1, 0, 0, 0, 0}, 1},   {{2026, 6, 16, 0, 0, 0, 0}, 1},
     };
     for (const auto& c : cases) {
         const int result = CompareToSecond(c.Other, base);
         EXPECT_EQ((result > 0) - (result < 0), c.Sign);
-        EXPECT_EQ(-((result > 0) - (result < 0)), (CompareToSecond(base, c.Other) > 0) - (CompareToSecond(base, c.Other) < 0));
+        EXPECT_EQ(-((result > 0) - (result < 0)),
+                  (CompareToSecond(base, c.Other) > 0) - (CompareToSecond(base, c.Other) < 0));
     }
 }
 

@@ -198,7 +198,7 @@ TEST_F(TFormBackTest, WithoutATrayHostTheAutorunStartMinimisesInsteadOfHiding)
 
 TEST_F(TFormBackTest, ConstantAlphaOfOpacityPercentages)
 {
-    const std::vector<std::pair<int, int>> cases = {{100, 255}, {50, 128}, {30, 76}, {0, 0},   {150, 255},
+    const std::vector<std::pair<int, int>> cases = {{100, 255}, {50, 128}, {30, 76}, {0, 0},    {150, 255},
                                                     {-5, 255},  {1, 3},    {10, 26}, {70, 178}, {99, 252}};
     for (const auto& [percent, alpha] : cases)
         EXPECT_EQ(TFormBack::ConstantAlphaFor(percent), alpha) << percent;

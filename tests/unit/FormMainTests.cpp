@@ -105,9 +105,9 @@ TEST_F(TFormMainTest, ReloadRequestsAreCancelledAndHandledFromTheQueue)
 TEST_F(TFormMainTest, OnlyTheExactReloadPrefixAtTheStartIsTaken)
 {
     TFakeBrowser& browser = GameBrowser();
-    for (const std::wstring& url : {std::wstring(L"Client://loadgame|http://x/"), std::wstring(L"client://LOADGAME|http://x/"),
-                                    std::wstring(L"http://x/?client://loadgame|http://y/"),
-                                    std::wstring(L"client://loadgame/http://x/")}) {
+    for (const std::wstring& url :
+         {std::wstring(L"Client://loadgame|http://x/"), std::wstring(L"client://LOADGAME|http://x/"),
+          std::wstring(L"http://x/?client://loadgame|http://y/"), std::wstring(L"client://loadgame/http://x/")}) {
         EXPECT_FALSE(browser.StartNavigation(url));
     }
     EXPECT_TRUE(Fake.Dispatcher.Queue.empty());
@@ -340,8 +340,8 @@ TEST_F(TFormMainTest, ClearCacheEndsLaterAndSpeaksOnlyToAWindowStillThere)
 {
     const struct {
         const char* What;
-        bool Close;    // the player closes the window while the data goes
-        bool Release;  // the closed window's object is released before the clearing ends
+        bool Close;   // the player closes the window while the data goes
+        bool Release; // the closed window's object is released before the clearing ends
         bool Message;
     } cases[] = {
         {"the window stays", false, false, true},

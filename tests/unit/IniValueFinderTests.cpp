@@ -41,18 +41,18 @@ TEST(IniValueFinder, GivesWhatTheDocumentGivesWhereverTheBlocksEnd)
         keys,
         "  [ history ]  \r\n  popuplist  =  12,7,  \r\n[Other]\r\nk=v",
         "[History]\nPopupList=\"5,6,\"\n",
-        "[History]\rPopupList='1,'\r[Other]\rk=v\r",                 // CR only
-        "[History]\r\r\n\n\rPopupList=2,",                             // mixed ends, no final one
+        "[History]\rPopupList='1,'\r[Other]\rk=v\r", // CR only
+        "[History]\r\r\n\n\rPopupList=2,",           // mixed ends, no final one
         "; note\n\xff\xfe garbage\n=\n[\n]]]\n[History]\nno equals sign\nPopupList=3,\n",
         "[History]\nx=\0\0\nPopupList=4,\n\0\0\0"s,
         "[Historyx]\nPopupList=1,\n[History]\npopup=2\nPopupList =9\n",
         "[History]\nPopupList=8,\nPopupList=9,\n[History]\nPopupList=7,\n",
-        "[History]\n[Other]\nPopupList=1,\n",                        // the key after the section ended
+        "[History]\n[Other]\nPopupList=1,\n", // the key after the section ended
         "[History] trailing ] text\nPopupList=5,\n[History]\t\nPopupList=6,\n",
         "[History]PopupList=1,xxxx",
         "\t[History\n\t PopupList\t=\t\t\n k = v \n=\n",
         "\xEF\xBB\xBF" + keys,
-        "\xEF\xBB" + keys,                                            // half a mark: part of the first line
+        "\xEF\xBB" + keys, // half a mark: part of the first line
         Utf16(keys, false),
         Utf16(keys, true),
         Utf16("\xEF\xBB\xBF" + keys, false),
@@ -97,7 +97,7 @@ TEST(IniValueFinder, StopsOnceTheValueIsDecided)
         EXPECT_EQ(finder.Finish(), c.Expected);
     }
     TIniValueFinder waiting("History", "PopupList");
-    EXPECT_TRUE(waiting.Feed("[History]\r\nPopupList=3,"));   // the line may go on
+    EXPECT_TRUE(waiting.Feed("[History]\r\nPopupList=3,")); // the line may go on
     EXPECT_TRUE(waiting.Feed("4,"));
     EXPECT_FALSE(waiting.Feed("\n"));
     EXPECT_EQ(waiting.Finish(), "3,4,");

@@ -22,7 +22,10 @@ const std::wstring D(1, PathDelim);
 class TRecordingShortcuts final : public IShortcuts {
 public:
     std::map<std::wstring, TShortcut> Written;
-    void Write(const std::wstring& shortcutFile, const TShortcut& shortcut) override { Written[shortcutFile] = shortcut; }
+    void Write(const std::wstring& shortcutFile, const TShortcut& shortcut) override
+    {
+        Written[shortcutFile] = shortcut;
+    }
     std::wstring Resolve(const std::wstring& shortcutFile) override { return Read(shortcutFile).Target; }
     TShortcut Read(const std::wstring& shortcutFile) override
     {
@@ -58,7 +61,7 @@ TEST_F(TSetupFixture, AFailedCopyLeavesTheInstalledCopyAsItWas)
         const char* What;
         bool CopyThere;
         bool FullDisk;
-        bool Held;          // the copy runs, or a scanner holds it
+        bool Held; // the copy runs, or a scanner holds it
         std::vector<std::uint8_t> After;
     };
     const TCase cases[] = {

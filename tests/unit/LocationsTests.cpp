@@ -22,7 +22,7 @@ struct TLocationsFixture : ::testing::Test {
         Ports.Files = &Files;
         Files.Directories = {D + L"root", D + L"root" + D + L"data", D + L"root" + D + L"menu"};
         Folders.Paths[TSpecialFolder::CommonAppData] = D + L"root" + D + L"data";
-        Folders.Paths[TSpecialFolder::Programs] = D + L"root" + D + L"menu" + D;   // already ends with the delimiter
+        Folders.Paths[TSpecialFolder::Programs] = D + L"root" + D + L"menu" + D; // already ends with the delimiter
         Folders.Paths[TSpecialFolder::DesktopDirectory] = D + L"root" + D + L"desk";
     }
 };

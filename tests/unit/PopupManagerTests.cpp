@@ -204,7 +204,8 @@ protected:
 
 TEST_F(PopupManager, FirstFetchAfterTheFirstWaitThenStopEndsTheLaterWaitAtOnce)
 {
-    Server.SetFeed(FeedOf(L"<i><url>http://a/5</url><id>5</id><delay>3000</delay><width>400</width><height>300</height></i>"));
+    Server.SetFeed(
+        FeedOf(L"<i><url>http://a/5</url><id>5</id><delay>3000</delay><width>400</width><height>300</height></i>"));
     const auto start = std::chrono::steady_clock::now();
     auto manager = TPopupManager::Create(Params({150ms, 60s}), IniFile);
 
@@ -233,7 +234,8 @@ TEST_F(PopupManager, FirstFetchAfterTheFirstWaitThenStopEndsTheLaterWaitAtOnce)
 
 TEST_F(PopupManager, RecordedAnnouncementIsPassedOverAndTheNextReplacesTheWindow)
 {
-    Server.SetFeed(FeedOf(L"<i><url>http://a/1</url><id>1</id></i><i><url>http://a/2</url><id>2</id><delay>0</delay></i>"));
+    Server.SetFeed(
+        FeedOf(L"<i><url>http://a/1</url><id>1</id></i><i><url>http://a/2</url><id>2</id><delay>0</delay></i>"));
     auto manager = TPopupManager::Create(Params({10ms, 40ms}), IniFile);
     ASSERT_TRUE(WaitUntil([&] { return LiveWindows() == 1; }));
     // The window records what it showed (as a completed navigation does).

@@ -11,14 +11,20 @@ const std::wstring B(64, L'b');
 
 TEST(PublisherPins, SettingText)
 {
-    struct TCase { const char* What; std::wstring Text; std::optional<std::size_t> Count; };
+    struct TCase {
+        const char* What;
+        std::wstring Text;
+        std::optional<std::size_t> Count;
+    };
     const TCase cases[] = {
         {"empty", L"", 0},
         {"blanks only", L"  \t", 0},
         {"one", A, 1},
         {"two, with blanks", L" " + A + L" , " + B + L" ", 2},
-        {"colons between the bytes", L"00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
-                                     L"00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff", 1},
+        {"colons between the bytes",
+         L"00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+         L"00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff",
+         1},
         {"one digit short", A.substr(1), std::nullopt},
         {"one digit more", A + L"0", std::nullopt},
         {"not hexadecimal", std::wstring(63, L'a') + L"g", std::nullopt},

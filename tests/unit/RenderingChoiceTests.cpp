@@ -29,7 +29,7 @@ TEST(RenderingChoice, TellsSoftwareRenderersFromHardwareOnes)
         {"GDI Generic", true},
         {"", true},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},   // LLVM alone is no sign
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false}, // LLVM alone is no sign
         {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
         {"virgl (Intel(R) UHD Graphics 620)", false},
         {"Apple M1", false},
@@ -53,7 +53,7 @@ TEST(RenderingChoice, ExpectsHardwareGlOnlyFromADriverOfARealGpu)
         {{"i915"}, true},
         {{"amdgpu"}, true},
         {{"nvidia-drm"}, true},
-        {{"virtio_gpu"}, true},          // virgl draws on the host's GPU
+        {{"virtio_gpu"}, true}, // virgl draws on the host's GPU
         {{"simpledrm", "nouveau"}, true},
     };
     for (const TCase& c : cases) {

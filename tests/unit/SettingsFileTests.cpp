@@ -18,14 +18,18 @@ std::wstring Entries(int first, int n)
 
 TEST(SettingsFile, HistoryTrimKeepsTheNewestEntries)
 {
-    struct TCase { std::wstring Before; int Id; std::wstring After; };
+    struct TCase {
+        std::wstring Before;
+        int Id;
+        std::wstring After;
+    };
     const TCase cases[] = {
         {L"", 12, L"12,"},
         {L"12,", 7, L"12,7,"},
-        {L"12,7,", 12, L"12,7,12,"},                              // a present id is stored again
-        {Entries(1000, 49), 1049, Entries(1000, 50)},             // 250 characters: no trim
-        {Entries(1000, 50), 1050, Entries(1021, 30)},             // cut on a boundary: one more entry goes
-        {Entries(10, 83), 93, Entries(44, 50)},                   // 249 + 3: cut splits an entry
+        {L"12,7,", 12, L"12,7,12,"},                  // a present id is stored again
+        {Entries(1000, 49), 1049, Entries(1000, 50)}, // 250 characters: no trim
+        {Entries(1000, 50), 1050, Entries(1021, 30)}, // cut on a boundary: one more entry goes
+        {Entries(10, 83), 93, Entries(44, 50)},       // 249 + 3: cut splits an entry
         {Entries(10, 83), -5, Entries(44, 49) + L"-5,"},
     };
     for (const auto& c : cases)
@@ -43,13 +47,22 @@ TEST(SettingsFile, HistoryMembershipAndWriteOverProfile)
     AddPopupToHistory(profile, file, 12);
     AddPopupToHistory(profile, file, 7);
     EXPECT_EQ(profile.ReadString(file, L"history", L"POPUPLIST", L"", 260), L"12,7,");
-    struct TCase { std::wstring Stored; std::int32_t Id; bool Found; };
+    struct TCase {
+        std::wstring Stored;
+        std::int32_t Id;
+        bool Found;
+    };
     const TCase cases[] = {
-        {L"12,7,", 7, true}, {L"12,7,", 12, true}, {L"12,7,", 1, false}, {L"12,7,", 2, false},
-        {L"12,7", 7, true},            // last entry without its comma
-        {L"12, 7,", 7, false},         // a blank after the comma
-        {L"-3,", -3, true}, {L"-3,", 3, false}, {L"", 0, false},
-        {Entries(100000, 40), 100039, false},  // beyond the 259 characters read
+        {L"12,7,", 7, true},
+        {L"12,7,", 12, true},
+        {L"12,7,", 1, false},
+        {L"12,7,", 2, false},
+        {L"12,7", 7, true},    // last entry without its comma
+        {L"12, 7,", 7, false}, // a blank after the comma
+        {L"-3,", -3, true},
+        {L"-3,", 3, false},
+        {L"", 0, false},
+        {Entries(100000, 40), 100039, false}, // beyond the 259 characters read
         {Entries(100000, 40), 100036, true},
     };
     for (const auto& c : cases) {

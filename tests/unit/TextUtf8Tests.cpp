@@ -25,7 +25,10 @@ std::wstring Wide(std::u32string_view points)
 
 TEST(TextUtf8, ValidTextRoundTrips)
 {
-    struct TCase { std::u32string Points; std::string Utf8; };
+    struct TCase {
+        std::u32string Points;
+        std::string Utf8;
+    };
     const TCase cases[] = {
         {U"", ""},
         {U"lander.ini", "lander.ini"},
@@ -43,16 +46,23 @@ TEST(TextUtf8, ValidTextRoundTrips)
 
 TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters)
 {
-    struct TCase { std::string Utf8; std::u32string Points; };
+    struct TCase {
+        std::string Utf8;
+        std::u32string Points;
+    };
     const TCase cases[] = {
-        {"a\xff" "b", U"a\ufffdb"},                  // byte that never starts a sequence
-        {"\xc3", U"\ufffd"},                         // cut short at the end
-        {"\xe6\xb8" "A", U"\ufffdA"},                // cut short by an ASCII byte
-        {"\xc0\xaf", U"\ufffd\ufffd"},               // overlong form
-        {"\xe0\x80\xaf", U"\ufffd"},                 // overlong three-byte form
-        {"\xed\xa0\x80", U"\ufffd"},                 // encoded surrogate
-        {"\xf4\x90\x80\x80", U"\ufffd"},             // past U+10FFFF
-        {"\x80\x80", U"\ufffd\ufffd"},               // stray continuation bytes
+        {"a\xff"
+         "b",
+         U"a\ufffdb"},       // byte that never starts a sequence
+        {"\xc3", U"\ufffd"}, // cut short at the end
+        {"\xe6\xb8"
+         "A",
+         U"\ufffdA"},                    // cut short by an ASCII byte
+        {"\xc0\xaf", U"\ufffd\ufffd"},   // overlong form
+        {"\xe0\x80\xaf", U"\ufffd"},     // overlong three-byte form
+        {"\xed\xa0\x80", U"\ufffd"},     // encoded surrogate
+        {"\xf4\x90\x80\x80", U"\ufffd"}, // past U+10FFFF
+        {"\x80\x80", U"\ufffd\ufffd"},   // stray continuation bytes
         {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
     };
     for (const auto& c : cases)

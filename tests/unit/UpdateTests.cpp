@@ -27,11 +27,10 @@ namespace {
 
 // ---- fakes of this test -------------------------------------------------
 
-
 class THttp final : public IHttpClient {
 public:
     explicit THttp(TUpdateEvents& events) : FEvents(events) {}
-    std::map<std::wstring, THttpResult> Answers;   // by address; missing: connection error
+    std::map<std::wstring, THttpResult> Answers; // by address; missing: connection error
     int Sessions = 0;
     std::vector<int> SessionOfRequest;
     std::vector<THttpLimits> LimitsOfRequest;
@@ -44,8 +43,8 @@ public:
             TSession(THttp& owner, int id) : FOwner(owner), FId(id) {}
             THttpResult Get(const std::wstring& url, const THttpLimits& limits, const THttpWatch& watch) override
             {
-                FOwner.FEvents.Log.push_back(L"get " + url + (FOwner.FEvents.Pumping ? L"" : L" OFF-PUMP") +
-                                             L" cap " + std::to_wstring(limits.MaxBodyBytes));
+                FOwner.FEvents.Log.push_back(L"get " + url + (FOwner.FEvents.Pumping ? L"" : L" OFF-PUMP") + L" cap " +
+                                             std::to_wstring(limits.MaxBodyBytes));
                 FOwner.SessionOfRequest.push_back(FId);
                 FOwner.LimitsOfRequest.push_back(limits);
                 const auto it = FOwner.Answers.find(url);
@@ -69,8 +68,8 @@ public:
                 const auto it = FOwner.Answers.find(url);
                 if (it == FOwner.Answers.end())
                     return THttpResult{};
-                THttpResult answer{false, 200, {}, L"the answer is too large", it->second.Validators,
-                                   it->second.Body.size()};
+                THttpResult answer{
+                    false, 200, {}, L"the answer is too large", it->second.Validators, it->second.Body.size()};
                 const THttpValidators& now = it->second.Validators;
                 if (!known.ETag.empty() ? known.ETag == now.ETag
                                         : !known.LastModified.empty() && known.LastModified == now.LastModified)
@@ -99,13 +98,12 @@ THttpResult Answer(const std::string& body, const std::wstring& etag = L"", cons
     return r;
 }
 
-
 class TSignatures final : public ISignatureVerifier {
 public:
     TSignatures(TUpdateEvents& events, TFakeFileSystem& files) : FEvents(events), FFiles(files) {}
     std::string GoodBytes = "signed program";
-    std::optional<TFileVersion> Embedded = TFileVersion{0x00010002, 0x00000001};   // 1.2.0.1, in the file itself
-    std::wstring Detached;   // empty: signature inside the file
+    std::optional<TFileVersion> Embedded = TFileVersion{0x00010002, 0x00000001}; // 1.2.0.1, in the file itself
+    std::wstring Detached;                                                       // empty: signature inside the file
     std::wstring DetachedSignatureUrl(const std::wstring& fileUrl) const override
     {
         return Detached.empty() ? L"" : fileUrl + Detached;
@@ -161,11 +159,6 @@ private:
     TFakeFileSystem& FFiles;
 };
 
-
-
-
-
-
 // ---- fixture --------------------------------------------------------------
 
 const std::wstring D(1, PathDelim);
@@ -175,20 +168,19 @@ const std::wstring VersionUrl = L"http://dl.test/app.ini";
 const std::wstring ExeUrl = L"http://dl.test/new.exe";
 const std::wstring SettingsFile = Folder + D + L"lander.ini";
 const std::wstring Refused =
-    L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";   // 新版本校验失败，请稍后重试!
-const std::wstring Newest =
-    L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c";                                   // 检测到最新版本
+    L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!"; // 新版本校验失败，请稍后重试!
+const std::wstring Newest = L"\u68c0\u6d4b\u5230\u6700\u65b0\u7248\u672c";              // 检测到最新版本
 const std::wstring Updating = L"\uff0c\u6b63\u5728\u4e3a\u60a8\u66f4\u65b0\uff0c\u8bf7\u7a0d\u5019\uff01";
-const std::wstring NetworkError = L"\u7f51\u7edc\u51fa\u9519!";                       // 网络出错!
-const std::wstring Downloading = L"\u6b63\u5728\u4e0b\u8f7d\u65b0\u7248\u672c";         // 正在下载新版本
-const std::wstring PleaseWait = L"\uff0c\u8bf7\u7a0d\u5019\u2026";                        // ，请稍候…
-const std::wstring Cancel = L"\u53d6\u6d88";                                           // 取消
-const std::wstring Downloaded = L"\u5df2\u4e0b\u8f7d ";                                // 已下载
+const std::wstring NetworkError = L"\u7f51\u7edc\u51fa\u9519!";                 // 网络出错!
+const std::wstring Downloading = L"\u6b63\u5728\u4e0b\u8f7d\u65b0\u7248\u672c"; // 正在下载新版本
+const std::wstring PleaseWait = L"\uff0c\u8bf7\u7a0d\u5019\u2026";              // ，请稍候…
+const std::wstring Cancel = L"\u53d6\u6d88";                                    // 取消
+const std::wstring Downloaded = L"\u5df2\u4e0b\u8f7d ";                         // 已下载
 
 struct TUpdateFixture : ::testing::Test {
     TUpdateEvents Events;
     TFakeFileSystem Files;
-    TFakeProfile Profile;   // the version copy is parsed by a profile that reads from Files (below)
+    TFakeProfile Profile; // the version copy is parsed by a profile that reads from Files (below)
     THttp Http{Events};
     TRecordingDispatcher Dispatcher{Events};
     TSignatures Signatures{Events, Files};
@@ -229,7 +221,7 @@ struct TUpdateFixture : ::testing::Test {
             Saved[file + L"|" + section + L"|" + key] = value;
             return true;
         }
-        std::map<std::wstring, std::wstring> Saved;   // other values, as written
+        std::map<std::wstring, std::wstring> Saved; // other values, as written
 
     private:
         TFakeFileSystem& FFiles;
@@ -344,25 +336,20 @@ TEST_F(TUpdateFixture, TheLogTellsTheCheckAndTheDecisionWithoutQueriesOrAccounts
 
 TEST(Update, VersionComparison)
 {
-    struct TCase { std::wstring Local; std::wstring Remote; bool Newer; };
+    struct TCase {
+        std::wstring Local;
+        std::wstring Remote;
+        bool Newer;
+    };
     const TCase cases[] = {
-        {L"1.2.0.0", L"1.2.0.1", true},
-        {L"1.2.0.0", L"1.2.0.0", false},
-        {L"1.9.0.0", L"1.10.0.0", true},
-        {L"1.2.0.0", L"1.1.9.9", false},
-        {L"1.2.0.0", L"1.3", false},
-        {L"1.2.0.0", L"", false},
-        {L"1.2.0.0", L"1..2.0.1", true},
-        {L"1.2.0.0", L" 1.2.0.1", true},
-        {L"1.2.0.0", L"1.3.x.0", true},
-        {L"0.0.0.0", L"0.0.0.1", true},
-        {L"0.0.0.0", L"1.0.0.0", true},
-        {L"1.2.0.0", L"1. 2. 0. 1", true},
-        {L"x.y", L"a.b.c", false},            // counts differ: nothing is converted
+        {L"1.2.0.0", L"1.2.0.1", true},  {L"1.2.0.0", L"1.2.0.0", false}, {L"1.9.0.0", L"1.10.0.0", true},
+        {L"1.2.0.0", L"1.1.9.9", false}, {L"1.2.0.0", L"1.3", false},     {L"1.2.0.0", L"", false},
+        {L"1.2.0.0", L"1..2.0.1", true}, {L"1.2.0.0", L" 1.2.0.1", true}, {L"1.2.0.0", L"1.3.x.0", true},
+        {L"0.0.0.0", L"0.0.0.1", true},  {L"0.0.0.0", L"1.0.0.0", true},  {L"1.2.0.0", L"1. 2. 0. 1", true},
+        {L"x.y", L"a.b.c", false}, // counts differ: nothing is converted
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsNewerVersion(c.Local, c.Remote), c.Newer)
-            << std::string(c.Remote.begin(), c.Remote.end());
+        EXPECT_EQ(IsNewerVersion(c.Local, c.Remote), c.Newer) << std::string(c.Remote.begin(), c.Remote.end());
     for (const std::wstring remote : {L"1.2.x.0", L"1.2.0.1 ", L"1.2.-.0", L"1.2.99999999999.0"})
         EXPECT_THROW(IsNewerVersion(L"1.2.0.0", remote), TConversionError) << std::string(remote.begin(), remote.end());
 }
@@ -378,7 +365,11 @@ TEST_F(TUpdateFixture, OwnVersionComesFromTheExecutable)
 
 TEST_F(TUpdateFixture, NoUpdateCases)
 {
-    struct TCase { const char* What; std::optional<std::string> Document; TUpdateOutcome Outcome; };
+    struct TCase {
+        const char* What;
+        std::optional<std::string> Document;
+        TUpdateOutcome Outcome;
+    };
     const TCase cases[] = {
         {"version document not fetched", std::nullopt, TUpdateOutcome::Failed},
         {"same version", "[version]\ncurrentversion=1.2.0.0\n", TUpdateOutcome::NoUpdate},
@@ -450,9 +441,9 @@ TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
     struct TCase {
         const char* What;
         std::string Version;
-        std::optional<std::string> Program;   // body of the download; none: it fails
+        std::optional<std::string> Program; // body of the download; none: it fails
         bool FolderMissing;
-        std::wstring LastLine;                // what the user sees last
+        std::wstring LastLine; // what the user sees last
     };
     const TCase cases[] = {
         {"download fails", "1.2.0.1", std::nullopt, false, L"message " + NetworkError},
@@ -485,14 +476,18 @@ TEST_F(TUpdateFixture, FailuresAfterTheVersionCheck)
 
 TEST(Update, DownloadedText)
 {
-    struct TCase { std::uint64_t Received; std::uint64_t Announced; std::wstring Text; };
+    struct TCase {
+        std::uint64_t Received;
+        std::uint64_t Announced;
+        std::wstring Text;
+    };
     constexpr std::uint64_t K = 1024, M = 1024 * 1024;
     const TCase cases[] = {
         {0, 0, L"0 KB"},
         {512 * K, 0, L"512 KB"},
         {M - 1, 3 * M, L"1023 KB / 3.0 MB"},
         {M + M / 2, 4 * M + M / 5, L"1.5 MB / 4.2 MB"},
-        {M + M * 96 / 100, 0, L"2.0 MB"},             // rounded to the nearest tenth
+        {M + M * 96 / 100, 0, L"2.0 MB"}, // rounded to the nearest tenth
         {64 * M, 64 * M, L"64.0 MB / 64.0 MB"},
     };
     for (const auto& c : cases)
@@ -503,7 +498,7 @@ TEST_F(TUpdateFixture, TheDownloadHasAWholeDeadline)
 {
     Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
-    Settings = TUpdateSettings();   // the product's limits
+    Settings = TUpdateSettings(); // the product's limits
     Settings.VersionUrl = VersionUrl;
     Settings.ExecutableUrl = ExeUrl;
     Settings.SettingsFile = SettingsFile;
@@ -523,7 +518,7 @@ TEST_F(TUpdateFixture, ProgressWindowWithoutAnnouncedLengthAndItsCancel)
     Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
     Http.Answers[ExeUrl] = Answer(Signatures.GoodBytes);
     Http.AnnounceLength = false;
-    Dialogs.CancelAtUpdate = 3;   // while the body arrives
+    Dialogs.CancelAtUpdate = 3; // while the body arrives
     EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), TUpdateOutcome::Failed);
     const std::vector<std::wstring> expected = LinesUpToTheDownload({
         L"progress -100% " + Downloaded + L"0 KB",
@@ -545,8 +540,8 @@ TEST_F(TUpdateFixture, ANewVersionThatCannotStartIsRemovedAndTheProgramRunsOn)
     ASSERT_GE(Events.Log.size(), 3u);
     const std::vector<std::wstring> tail(Events.Log.end() - 3, Events.Log.end());
     EXPECT_EQ(tail, (std::vector<std::wstring>{L"start vk.exe_update.exe", L"unlock",
-                                                L"message \u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c"
-                                                L"\u8bf7\u7a0d\u540e\u91cd\u8bd5!"}));
+                                               L"message \u65b0\u7248\u672c\u542f\u52a8\u5931\u8d25\uff0c"
+                                               L"\u8bf7\u7a0d\u540e\u91cd\u8bd5!"}));
     EXPECT_TRUE(Files.Files.empty()) << "the next start does not find it";
 }
 
@@ -577,8 +572,8 @@ TEST_F(TUpdateFixture, OnlyTheAdvertisedVersionAboveTheRunningOneIsStarted)
     // started, nothing more shown, the program runs on.
     struct TCase {
         const char* What;
-        std::optional<TFileVersion> Embedded;   // the version the downloaded file carries
-        std::string Advertised;                 // named by the version document
+        std::optional<TFileVersion> Embedded; // the version the downloaded file carries
+        std::string Advertised;               // named by the version document
         TFileVersion Running;
         bool Started;
     };
@@ -632,11 +627,14 @@ TEST_F(TUpdateFixture, DownloadsLeftByEndedRunsAreRemovedAtTheNextStart)
 {
     // Process 88 is another launcher still downloading; 77 was killed.
     Processes.Running = std::vector<TProcessEntry>{{1, L"vk.exe", {}}, {88, L"vk.exe", {}}};
-    struct TCase { std::wstring Name; bool Stays; };
+    struct TCase {
+        std::wstring Name;
+        bool Stays;
+    };
     const TCase cases[] = {
         {L"vk.exe_update.exe.~77.download", false},
-        {L"vk.exe_update.exe.~77.download.~77.3.12345", false},   // its writer's temporary
-        {L"vk.exe_update.exe.~x", true},   // not a name a download is written under
+        {L"vk.exe_update.exe.~77.download.~77.3.12345", false}, // its writer's temporary
+        {L"vk.exe_update.exe.~x", true},                        // not a name a download is written under
         {L"vk.exe_update.exe.~88.download", true},
         {L"vk.exe_update.exe.~88.download.~88.0.99", true},
         {L"vk.exe", true},
@@ -664,7 +662,7 @@ TEST_F(TUpdateFixture, HandOverTakesThePreviousName)
         std::wstring Running;
         bool TargetThere;
         bool TargetLocked;
-        std::wstring FileAfter;        // the running file's name afterwards
+        std::wstring FileAfter; // the running file's name afterwards
         std::size_t Sleeps;
     };
     const std::wstring update = Exe + L"_update.exe";
@@ -739,8 +737,8 @@ TEST_F(TUpdateFixture, AHeldFileIsTriedAgainAndNamedWhenItNeverFrees)
     struct TCase {
         const char* What;
         std::wstring Held;
-        int Attempts;            // refused this many times; negative: never freed
-        std::wstring FileAfter;  // the running file's name afterwards
+        int Attempts;           // refused this many times; negative: never freed
+        std::wstring FileAfter; // the running file's name afterwards
         std::size_t Pauses;
         bool Said;
     };
@@ -810,11 +808,11 @@ TEST_F(TUpdateFixture, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
 {
     struct TStart {
         const char* What;
-        std::string Version;     // advertised
-        std::string Body;        // served as the new program
+        std::string Version; // advertised
+        std::string Body;    // served as the new program
         std::wstring ETag, Modified;
-        bool Downloaded;         // the program's body was fetched
-        bool Probed;             // the server was asked whether the refused file changed
+        bool Downloaded; // the program's body was fetched
+        bool Probed;     // the server was asked whether the refused file changed
         TUpdateOutcome Outcome;
     };
     const std::string bad = "tampered", worse = "tampered again!";
@@ -863,8 +861,7 @@ TEST_F(TUpdateFixture, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
                   start.Outcome == UpdateStarted ? L"1.2.0.4" : FromUtf8(start.Version))
             << start.What;
     }
-    EXPECT_EQ(FileProfile.ReadString(SettingsFile, L"update", L"refusedsize", L"", 260),
-              std::to_wstring(worse.size()));
+    EXPECT_EQ(FileProfile.ReadString(SettingsFile, L"update", L"refusedsize", L"", 260), std::to_wstring(worse.size()));
 }
 
 TEST(RefusedUpdate, WhatCountsAsTheSameFile)

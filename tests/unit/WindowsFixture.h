@@ -36,7 +36,7 @@ protected:
     TFakePorts Fake;
     TUiContext Context;
     TWorkerProbe Worker;
-    std::vector<std::wstring> UpdateCalls; // the login window's caption at each update step
+    std::vector<std::wstring> UpdateCalls;           // the login window's caption at each update step
     std::vector<std::wstring> NavigatedBeforeUpdate; // what the login browser was sent to by then
     bool UpdateGoesOn = true;
 

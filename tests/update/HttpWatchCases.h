@@ -19,13 +19,13 @@ inline void ExpectWatchedRequests(IHttpClient& http, const std::function<std::ws
     const THttpLimits limits{2s, 20s, 0s, 1024 * 1024};
     struct TCase {
         const char* Path;
-        int StopAfterCalls;   // the watch says stop on this call; 0: never
+        int StopAfterCalls; // the watch says stop on this call; 0: never
         bool Ok;
     };
     const TCase cases[] = {
         {"/exe/good", 0, true},
-        {"/trickle", 4, false},   // bytes keep coming
-        {"/hang", 2, false},      // nothing comes: the watch is still asked
+        {"/trickle", 4, false}, // bytes keep coming
+        {"/hang", 2, false},    // nothing comes: the watch is still asked
     };
     for (const auto& c : cases) {
         int calls = 0;

@@ -167,13 +167,11 @@ TEST(BrowserEventSink, EachEventReachesItsHandlerWithItsArguments)
          [](TEventArguments& a) { a.Empty().Text(L"http://a.test/frame.html"); },
          L"navigated http://a.test/frame.html"},
         {"document complete", DISPID_DOCUMENTCOMPLETE,
-         [](TEventArguments& a) { a.Empty().Text(L"http://s12.vk.test/game"); },
-         L"complete http://s12.vk.test/game"},
+         [](TEventArguments& a) { a.Empty().Text(L"http://s12.vk.test/game"); }, L"complete http://s12.vk.test/game"},
         {"navigate error", DISPID_NAVIGATEERROR,
          [](TEventArguments& a) { a.Empty().Text(L"http://gone.test/").Text(L"").Integer(404).Cancel(false); },
          L"error http://gone.test/ 404"},
-        {"title change", DISPID_TITLECHANGE, [](TEventArguments& a) { a.PlainText(L"游戏标题"); },
-         L"title 游戏标题"},
+        {"title change", DISPID_TITLECHANGE, [](TEventArguments& a) { a.PlainText(L"游戏标题"); }, L"title 游戏标题"},
     };
     for (const TCase& c : cases) {
         TRecorder recorder;
@@ -253,8 +251,7 @@ TEST(BrowserEventSink, NewWindowNeverReplacesThePageAndGoesThroughTheDecision)
         EXPECT_EQ(Raise(*sink.Get(), DISPID_NEWWINDOW3, args), S_OK) << c.What;
         EXPECT_EQ(args.CancelValue(), VARIANT_TRUE) << c.What << ": the control opens no window of its own";
         EXPECT_EQ(decided, std::vector<std::wstring>{c.Url}) << c.What;
-        EXPECT_EQ(opened, c.OpenedOutside ? std::vector<std::wstring>{c.Url} : std::vector<std::wstring>{})
-            << c.What;
+        EXPECT_EQ(opened, c.OpenedOutside ? std::vector<std::wstring>{c.Url} : std::vector<std::wstring>{}) << c.What;
     }
 }
 
@@ -478,8 +475,8 @@ TEST(BrowserEventSink, OnlyWindowsTheUserAskedForLeaveAndNoneReplacesThePage)
     view.Refused = {game};
 
     for (int i = 0; i < 16; ++i) {
-        const std::wstring url = (i % 2 ? L"http://127.0.0.1:8080/admin/reset?n=" : L"https://ads.test/win?n=") +
-                                 std::to_wstring(i);
+        const std::wstring url =
+            (i % 2 ? L"http://127.0.0.1:8080/admin/reset?n=" : L"https://ads.test/win?n=") + std::to_wstring(i);
         EXPECT_TRUE(view.NewWindow(url, i == 0 ? First : 0)) << "the control opens no window of its own";
         EXPECT_TRUE(view.Logged(L"before " + url)) << "the window's decision sees it";
     }

@@ -56,16 +56,13 @@ TEST(BrowserHostOptions, OnlyTheListedCtrlLettersAreSwallowed)
         bool Blocked;
     };
     const TCase cases[] = {
-        {L"N", WM_KEYDOWN, 'N', true, true},
-        {L"n", WM_KEYDOWN, 'N', true, true},          // letters in either case
-        {L"N", WM_KEYDOWN, 'N', false, false},        // N alone is typing
-        {L"N", WM_KEYUP, 'N', true, false},           // only the press is taken
-        {L"N", WM_KEYDOWN, 'M', true, false},
-        {L"N", WM_KEYDOWN, 'C', true, false},         // copy stays with the page
-        {L"NP", WM_KEYDOWN, 'P', true, true},
-        {L"", WM_KEYDOWN, 'N', true, false},
-        {L"N", WM_SYSKEYDOWN, 'N', true, true},       // Ctrl+Alt+N
-        {L"N", WM_KEYDOWN, 'n', true, false},         // 'n' is no key code
+        {L"N", WM_KEYDOWN, 'N', true, true},    {L"n", WM_KEYDOWN, 'N', true, true},  // letters in either case
+        {L"N", WM_KEYDOWN, 'N', false, false},                                        // N alone is typing
+        {L"N", WM_KEYUP, 'N', true, false},                                           // only the press is taken
+        {L"N", WM_KEYDOWN, 'M', true, false},   {L"N", WM_KEYDOWN, 'C', true, false}, // copy stays with the page
+        {L"NP", WM_KEYDOWN, 'P', true, true},   {L"", WM_KEYDOWN, 'N', true, false},
+        {L"N", WM_SYSKEYDOWN, 'N', true, true}, // Ctrl+Alt+N
+        {L"N", WM_KEYDOWN, 'n', true, false},   // 'n' is no key code
     };
     for (const TCase& c : cases)
         EXPECT_EQ(IsBlockedCtrlShortcut(c.Letters, c.Message, c.Key, c.Ctrl), c.Blocked)

@@ -83,10 +83,8 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
         bool Descendant;
     };
     const TCase cases[] = {
-        {"a window of the page", view, true},
-        {"the control's own window", control, false},
-        {"the host window", window, false},
-        {"the parent", parent.Get(), false},
+        {"a window of the page", view, true}, {"the control's own window", control, false},
+        {"the host window", window, false},   {"the parent", parent.Get(), false},
         {"no window", nullptr, false},
     };
     for (const TCase& c : cases)
@@ -245,7 +243,8 @@ TEST(BrowserHost, BeforeNavigate2CanCancelANavigation)
         bool failed = TBrowserTestWindow::Pump([&] { return !errors.empty(); }, cancel ? 1500 : 30000);
 
         EXPECT_EQ(before, std::vector<std::wstring>{UnreachablePage}) << "cancel " << cancel;
-        EXPECT_EQ(failed, !cancel) << "cancel " << cancel << ", location " << testing::PrintToString(browser->LocationURL());
+        EXPECT_EQ(failed, !cancel) << "cancel " << cancel << ", location "
+                                   << testing::PrintToString(browser->LocationURL());
         EXPECT_EQ(browser->LocationURL() == UnreachablePage, !cancel) << "cancel " << cancel;
         // Our failure face for the navigation that failed, none for the refused one.
         EXPECT_EQ(dynamic_cast<TWebBrowserHost*>(browser.get())->ShowsFailureFace(), !cancel) << "cancel " << cancel;
@@ -331,9 +330,9 @@ TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowserAndForgottenAfterTheLast
     RegDeleteKeyValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str());
     DWORD mode = 0;
     DWORD size = sizeof mode;
-    ASSERT_NE(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode,
-                           &size),
-              ERROR_SUCCESS);
+    ASSERT_NE(
+        RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &size),
+        ERROR_SUCCESS);
 
     {
         TBrowserTestWindow parent;
@@ -342,16 +341,16 @@ TEST(BrowserHost, DocumentModeIsSetBeforeTheFirstBrowserAndForgottenAfterTheLast
         std::unique_ptr<IBrowser> browser =
             factory.NewBrowserIn(parent.Get(), TRect::FromSize(0, 0, 200, 100), BrowserSettings::Announcement);
         size = sizeof mode;
-        ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr,
-                               &mode, &size),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &size),
+            ERROR_SUCCESS);
         EXPECT_EQ(mode, 11001u);
     }
     // This program is not the installed copy (vk.exe): nothing is left under its name.
     size = sizeof mode;
-    EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode,
-                           &size),
-              ERROR_SUCCESS);
+    EXPECT_NE(
+        RegGetValueW(HKEY_CURRENT_USER, BrowserEmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &size),
+        ERROR_SUCCESS);
 }
 
 // No class of this identity is registered: creation fails as on a system without the control.

@@ -17,8 +17,8 @@ public:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"ZvBrowserTestParent";
         RegisterClassW(&windowClass);
-        FWindow = CreateWindowExW(0, L"ZvBrowserTestParent", L"browser test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  0, 0, 800, 600, nullptr, nullptr, windowClass.hInstance, nullptr);
+        FWindow = CreateWindowExW(0, L"ZvBrowserTestParent", L"browser test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                  800, 600, nullptr, nullptr, windowClass.hInstance, nullptr);
     }
     TBrowserTestWindow(const TBrowserTestWindow&) = delete;
     TBrowserTestWindow& operator=(const TBrowserTestWindow&) = delete;
@@ -37,6 +37,6 @@ public:
     }
 
 private:
-    TComApartment FOle{TApartmentUse::Ole};   // first in, last out
+    TComApartment FOle{TApartmentUse::Ole}; // first in, last out
     HWND FWindow = nullptr;
 };

@@ -74,7 +74,7 @@ TEST_F(Controls, MouseInputGoesToTheTopmostControlUnderThePointer)
     Window->AddPicture(back);
     TPictureParams button;
     button.Bounds = TRect::FromSize(100, 5, 30, 30);
-    button.Events = Recording("button");  // no picture: an invisible click area
+    button.Events = Recording("button"); // no picture: an invisible click area
     IPicture* buttonControl = Window->AddPicture(button);
     TPictureParams disabled;
     disabled.Bounds = TRect::FromSize(200, 5, 30, 30);
@@ -85,8 +85,8 @@ TEST_F(Controls, MouseInputGoesToTheTopmostControlUnderThePointer)
     struct TStep {
         UINT Message;
         TPoint At;
-        std::vector<std::string> Expected;   // control events
-        std::string WindowEvent;             // window event, empty: none
+        std::vector<std::string> Expected; // control events
+        std::string WindowEvent;           // window event, empty: none
     } steps[] = {
         // press and release on the button: down, click, up
         {WM_LBUTTONDOWN, {110, 10}, {"button down L"}, ""},
@@ -147,7 +147,7 @@ TEST_F(Controls, PointerMovesRaiseEnterAndLeave)
     Send(WM_MOUSEMOVE, {200, 100});
     EXPECT_EQ(Log, (std::vector<std::string>{"label enter", "label leave"}));
     Send(WM_MOUSEMOVE, inside);
-    SendMessageW(Hwnd(), WM_MOUSELEAVE, 0, 0);  // the pointer left the window
+    SendMessageW(Hwnd(), WM_MOUSELEAVE, 0, 0); // the pointer left the window
     EXPECT_EQ(Log, (std::vector<std::string>{"label enter", "label leave", "label enter", "label leave"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(Controls, PicturesArePaintedWithTheirAlphaAtTheirPlace)
     TPictureParams half;
     half.Bounds = TRect::FromSize(50, 10, 16, 12);
     half.Resource = "GreenHalf";
-    half.Stretch = true;  // 8 x 6 stretched to 16 x 12: green left half, clear right half
+    half.Stretch = true; // 8 x 6 stretched to 16 x 12: green left half, clear right half
     Window->AddPicture(half);
     Window->RawShow(TRawShow::ShowNoActivate);
 
@@ -171,12 +171,12 @@ TEST_F(Controls, PicturesArePaintedWithTheirAlphaAtTheirPlace)
         TPoint At;
         std::uint32_t Colour;
     } cases[] = {
-        {{5, 5}, 0x0000FF},    // window colour
-        {{15, 15}, 0xFF0000},  // inside the red picture
-        {{28, 18}, 0xFF0000},  // its bottom-right corner
-        {{31, 15}, 0x0000FF},  // just right of it
-        {{53, 15}, 0x00FF00},  // left half of the stretched picture
-        {{62, 15}, 0x0000FF},  // its transparent half shows the window colour
+        {{5, 5}, 0x0000FF},   // window colour
+        {{15, 15}, 0xFF0000}, // inside the red picture
+        {{28, 18}, 0xFF0000}, // its bottom-right corner
+        {{31, 15}, 0x0000FF}, // just right of it
+        {{53, 15}, 0x00FF00}, // left half of the stretched picture
+        {{62, 15}, 0x0000FF}, // its transparent half shows the window colour
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ColourAt(c.At), c.Colour) << c.At.X << "," << c.At.Y;
@@ -226,7 +226,7 @@ TEST_F(Controls, LabelTextIsDrawnInItsColourOverThePictureBelow)
     TLabelParams params;
     params.Position = {10, 10};
     params.Color = 0xFFFFFF;
-    params.Caption = L"\x2588\x2588\x2588\x2588";  // full blocks: solid text pixels
+    params.Caption = L"\x2588\x2588\x2588\x2588"; // full blocks: solid text pixels
     ILabel* label = Window->AddLabel(params);
     Window->RawShow(TRawShow::ShowNoActivate);
     const TRect b = label->Bounds();

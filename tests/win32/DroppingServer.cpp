@@ -37,7 +37,7 @@ TDroppingServer::TDroppingServer() : FState(std::make_unique<TState>())
         for (;;) {
             SOCKET connection = accept(FState->Listener, nullptr, nullptr);
             if (connection == INVALID_SOCKET)
-                return;  // the listener was closed
+                return; // the listener was closed
             if (FConnections++ == 0) {
                 closesocket(connection);
                 continue;

@@ -18,7 +18,10 @@ namespace {
 
 constexpr UINT WmTrayIcon = 1230;
 
-int Scaled(int value) { return MulDiv(value, ExpectedDpi(), 96); }
+int Scaled(int value)
+{
+    return MulDiv(value, ExpectedDpi(), 96);
+}
 
 // Mouse clicks through the system's input, at a point of the window's client area.
 void ClickAt(HWND window, int x, int y, int clicks = 1)
@@ -104,12 +107,15 @@ TEST(GameWindow, MaximisedRestoredIntoTheTrayAndBack)
         GTEST_SKIP() << "needs a desktop with a window manager (ctest win32.gamewindow)";
     TTestProcess game(WinePath(ZV_GAME_WINDOW_PROGRAM), L"");
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitFor([&] {
-        HWND w = game.Window(L"TFormMain");
-        return w && IsWindowVisible(w);
-    }, 60)) << "the game window comes up";
+    ASSERT_TRUE(game.WaitFor(
+        [&] {
+            HWND w = game.Window(L"TFormMain");
+            return w && IsWindowVisible(w);
+        },
+        60))
+        << "the game window comes up";
     HWND window = game.Window(L"TFormMain");
-    Sleep(1000);   // its first paint
+    Sleep(1000); // its first paint
 
     // A top-level window of its own with a taskbar button, maximised above the taskbar.
     wchar_t caption[64] = {};
@@ -138,8 +144,9 @@ TEST(GameWindow, MaximisedRestoredIntoTheTrayAndBack)
     const auto expectClientEverywhere = [&] {
         const RECT r = RectOf(window);
         const int w = r.right - r.left, h = r.bottom - r.top;
-        const POINT points[] = {{150, 45}, {Scaled(43) + 2, Scaled(12)}, {w / 2, 2}, {w - 1, h - 1}, {w - 3, h / 2},
-                                {w / 2, h - 2}, {0, 0}};
+        const POINT points[] = {
+            {150, 45}, {Scaled(43) + 2, Scaled(12)}, {w / 2, 2}, {w - 1, h - 1}, {w - 3, h / 2}, {w / 2, h - 2},
+            {0, 0}};
         for (const POINT& p : points)
             EXPECT_EQ(hitTest(p.x, p.y), HTCLIENT) << p.x << "," << p.y << " of " << Text(r);
     };
@@ -175,11 +182,14 @@ TEST(GameWindow, AnUnreachableGamePageShowsOurFailureFace)
     TTestProcess game(WinePath(ZV_GAME_WINDOW_PROGRAM), page);
     ASSERT_TRUE(game.Started());
     HWND window = nullptr;
-    ASSERT_TRUE(game.WaitFor([&] {
-        window = game.Window(L"TFormMain");
-        return window && VisibleRetryButton(window);
-    }, 60)) << "the face comes up";
-    Sleep(1500);  // the window's first paint, then the face's
+    ASSERT_TRUE(game.WaitFor(
+        [&] {
+            window = game.Window(L"TFormMain");
+            return window && VisibleRetryButton(window);
+        },
+        60))
+        << "the face comes up";
+    Sleep(1500); // the window's first paint, then the face's
     CreateDirectoryW(WinePath(ZV_BINARY_DIR "/shots").c_str(), nullptr);
     EXPECT_TRUE(SaveScreenPng(RectOf(window), WinePath(ZV_BINARY_DIR "/shots/game-failure.png")));
     EXPECT_EQ(server.Connections(), 1);

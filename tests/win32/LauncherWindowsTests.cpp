@@ -99,11 +99,14 @@ TEST(Launcher, AnUnreachableLoginPageShowsOurFailureFace)
     TLauncher launcher(L"");
     ASSERT_TRUE(launcher.Started());
     HWND login = nullptr;
-    ASSERT_TRUE(launcher.WaitFor([&] {
-        login = launcher.Window(L"TFormLogin");
-        return login && IsWindowVisible(login) && VisibleRetryButton(login);
-    }, 60)) << "the face comes up in the login window";
-    Sleep(500);  // its paint
+    ASSERT_TRUE(launcher.WaitFor(
+        [&] {
+            login = launcher.Window(L"TFormLogin");
+            return login && IsWindowVisible(login) && VisibleRetryButton(login);
+        },
+        60))
+        << "the face comes up in the login window";
+    Sleep(500); // its paint
     CreateDirectoryW(WinePath(ZV_BINARY_DIR "/shots").c_str(), nullptr);
     EXPECT_TRUE(SaveScreenPng(RectOf(login), WinePath(ZV_BINARY_DIR "/shots/login-failure.png")));
 }
@@ -119,12 +122,12 @@ TEST(Launcher, AutorunStartsInTheTrayAndTheIconBringsBothWindowsBack)
     HWND back = launcher.Window(L"TFormBack");
     HWND login = launcher.Window(L"TFormLogin");
     ASSERT_TRUE(login);
-    Sleep(1500);  // the hide timer and the framework's minimised show are long over
+    Sleep(1500); // the hide timer and the framework's minimised show are long over
     EXPECT_FALSE(IsWindowVisible(back));
     EXPECT_FALSE(IsWindowVisible(login));
     EXPECT_TRUE(GetWindowLongW(back, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "no taskbar button";
 
-    SendMessageW(back, 1230, 0, WM_LBUTTONDOWN);  // left press on the icon
+    SendMessageW(back, 1230, 0, WM_LBUTTONDOWN); // left press on the icon
     EXPECT_TRUE(launcher.WaitFor([&] { return IsWindowVisible(back) && IsWindowVisible(login); }, 10));
     EXPECT_FALSE(HasTrayIcon(back));
     EXPECT_FALSE(IsIconic(back));

@@ -113,7 +113,10 @@ TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKeyOrA
 
     // "rollback": the previous program, signed with the pinned certificate,
     // served as the new version.
-    struct TCase { const wchar_t* Release; bool Taken; };
+    struct TCase {
+        const wchar_t* Release;
+        bool Taken;
+    };
     for (const TCase c : {TCase{L"good", true}, TCase{L"other", false}, TCase{L"rollback", false}}) {
         const std::wstring dir = base.Folders->TempDir() + L"zv-release-" + c.Release + L"\\";
         base.Files->MakeDirectory(dir);
@@ -129,7 +132,7 @@ TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKeyOrA
         TSettableCommandLine commandLine;
         commandLine.Path = exe;
         commandLine.Version = ParseVersion(oldVersion);
-        TWinTrustSignatures verifier(FromUtf8(pin));   // as the previous version's build setting pins it
+        TWinTrustSignatures verifier(FromUtf8(pin)); // as the previous version's build setting pins it
         TPorts ports = base;
         ports.Dispatcher = &dispatcher;
         ports.Dialogs = &dialogs;
@@ -152,8 +155,8 @@ TEST(TWinRelease, ThePinnedPreviousVersionTakesTheReleaseAndRefusesAnotherKeyOrA
             // The new process deletes the old file and takes its name.
             const auto released = base.Files->ReadAll(FromUnixPath(program));
             ASSERT_TRUE(released.has_value());
-            EXPECT_TRUE(WaitUntil([&] { return !base.Files->FileExists(update) && base.Files->ReadAll(exe) == released; },
-                                  90s))
+            EXPECT_TRUE(
+                WaitUntil([&] { return !base.Files->FileExists(update) && base.Files->ReadAll(exe) == released; }, 90s))
                 << "the new launcher did not take the old name";
             bool running = false;
             if (const auto snapshot = processes.Snapshot())

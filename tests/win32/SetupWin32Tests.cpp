@@ -51,8 +51,16 @@ bool ValueExists(HKEY root, const std::wstring& path, const wchar_t* name)
 TEST(WinProcessStart, EveryArgumentArrivesWhole)
 {
     const std::wstring arguments[] = {
-        L"updateversion", L"", L"two words", L"tab\there", L"quote\"inside", L"ends with\\",
-        L"back\\\\slashes\\\"quote", L"C:\\Program Files\\Zenqo\\", L"\"", L"\\\\server\\share",
+        L"updateversion",
+        L"",
+        L"two words",
+        L"tab\there",
+        L"quote\"inside",
+        L"ends with\\",
+        L"back\\\\slashes\\\"quote",
+        L"C:\\Program Files\\Zenqo\\",
+        L"\"",
+        L"\\\\server\\share",
     };
     for (const auto& argument : arguments) {
         const auto words = SplitLikeTheRuntime(L"\"C:\\x\\vk.exe\" " + QuoteWinArgument(argument));

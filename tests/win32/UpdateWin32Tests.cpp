@@ -92,8 +92,8 @@ TEST_F(TWinUpdate, UnsignedFilesAreRefused)
 // publisher's chain would be).
 struct TSignedFiles {
     std::vector<std::unique_ptr<TTrustedRoot>> Roots;
-    std::map<std::string, std::wstring> Files;   // "A", "B", "N", "R": copies in the test folder
-    std::map<std::string, std::wstring> Pins;    // SHA-256 of their keys (SubjectPublicKeyInfo), as openssl makes it
+    std::map<std::string, std::wstring> Files; // "A", "B", "N", "R": copies in the test folder
+    std::map<std::string, std::wstring> Pins;  // SHA-256 of their keys (SubjectPublicKeyInfo), as openssl makes it
     bool Ready = false;
 };
 
@@ -140,9 +140,9 @@ TEST_F(TWinUpdate, OnlyThePinnedPublisherIsAccepted)
     // wherever A does; N carries A's subject name with a key of its own.
     struct TCase {
         const char* What;
-        std::wstring Pins;         // the build setting's text
-        std::wstring Reference;    // whose signer is the pin when there is none ("A": the file signed by A)
-        bool A, B, N, R;           // which files pass
+        std::wstring Pins;      // the build setting's text
+        std::wstring Reference; // whose signer is the pin when there is none ("A": the file signed by A)
+        bool A, B, N, R;        // which files pass
     };
     const TCase cases[] = {
         {"pinned A", a, L"", true, false, false, true},
@@ -176,7 +176,7 @@ TEST_F(TWinUpdate, AVerifiedFileIsHeldAndNamedThroughItsHandle)
     TWinTrustSignatures verifier(files.Pins["A"]);
     const std::wstring download = CopyHere(files.Files["A"], L"vk.exe_update.exe.~5.download");
     const std::wstring named = Dir + L"vk.exe_update.exe";
-    ASSERT_TRUE(Ports.Files->WriteAll(named, {9}));   // an older file under the name is replaced
+    ASSERT_TRUE(Ports.Files->WriteAll(named, {9})); // an older file under the name is replaced
     const auto original = Ports.Files->ReadAll(download);
     {
         const auto verified = verifier.OpenVerified(download, {});
@@ -206,7 +206,13 @@ TEST_F(TWinUpdate, HttpAgainstTheLoopbackServer)
     // Each case ends by itself, at the latest when its limit passes.
     const THttpLimits limits{2s, 3s, 0s, 64 * 1024};
     const THttpLimits stall{2s, 0s, 1s, 1024};
-    struct TCase { const char* Path; const THttpLimits& Limits; bool Ok; int Status; std::string BodyStart; };
+    struct TCase {
+        const char* Path;
+        const THttpLimits& Limits;
+        bool Ok;
+        int Status;
+        std::string BodyStart;
+    };
     const TCase cases[] = {
         {"/doc/1.2.0.1", limits, true, 200, "[version]\r\ncurrentversion=1.2.0.1"},
         {"/headers", limits, true, 200, "text/html, */*\nMozilla/3.0 (compatible; Indy Library)\n"},
@@ -264,8 +270,8 @@ TEST_F(TWinUpdate, TheProgressWindowFollowsTheDownloadAndItsCancelEndsIt)
     ports.Signatures = &verifier;
     TUpdateSettings settings;
     settings.VersionUrl = url("/doc/1.2.0.1");
-    settings.ExecutableUrl = url("/trickle");          // a byte every 0.2 s
-    settings.ExecutableLimits.TotalTimeout = 20s;       // only a cancel ends it sooner
+    settings.ExecutableUrl = url("/trickle");     // a byte every 0.2 s
+    settings.ExecutableLimits.TotalTimeout = 20s; // only a cancel ends it sooner
     settings.SettingsFile = Dir + L"lander.ini";
 
     // The player waits for the window, reads it, and presses its button.
@@ -297,7 +303,7 @@ TEST_F(TWinUpdate, TheProgressWindowFollowsTheDownloadAndItsCancelEndsIt)
     player.join();
 
     ASSERT_TRUE(pressed) << "no progress window came up";
-    EXPECT_EQ(detail.rfind(L"\u5df2\u4e0b\u8f7d ", 0), 0u) << ToUtf8(detail);   // 已下载 ...
+    EXPECT_EQ(detail.rfind(L"\u5df2\u4e0b\u8f7d ", 0), 0u) << ToUtf8(detail); // 已下载 ...
     EXPECT_EQ(outcome, TUpdateOutcome::Failed);
     EXPECT_LT(took, 15s);
     ASSERT_EQ(boxes.Shown.size(), 1u) << "the notice of the new version, and no network error after a cancel";
@@ -420,12 +426,12 @@ TEST_F(TWinUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
     // The served file becomes a copy of who's program, with a later change time.
     const auto serve = [&](const std::string& who) {
         ASSERT_TRUE(Ports.Files->CopyFileTo(files.Files[who], servedFile, false)) << who;
-        TFileHandle file(::CreateFileW(servedFile.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                                       nullptr));
+        TFileHandle file(
+            ::CreateFileW(servedFile.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(static_cast<bool>(file));
-        FILETIME when {};
+        FILETIME when{};
         ::GetSystemTimeAsFileTime(&when);
-        ULARGE_INTEGER later {};
+        ULARGE_INTEGER later{};
         later.LowPart = when.dwLowDateTime;
         later.HighPart = when.dwHighDateTime;
         later.QuadPart += static_cast<ULONGLONG>(++changes) * 24 * 3600 * 10000000ULL;
@@ -433,10 +439,9 @@ TEST_F(TWinUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
         when.dwHighDateTime = later.HighPart;
         ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &when));
     };
-    const std::wstring refusedText =
-        L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
+    const std::wstring refusedText = L"\u65b0\u7248\u672c\u6821\u9a8c\u5931\u8d25\uff0c\u8bf7\u7a0d\u540e\u91cd\u8bd5!";
     TWinTrustSignatures verifier(files.Pins["A"]);
-    std::wstring advertised;   // the version A's program carries
+    std::wstring advertised; // the version A's program carries
     {
         const auto verified = verifier.OpenVerified(files.Files["A"], {});
         ASSERT_NE(verified, nullptr);
@@ -446,7 +451,7 @@ TEST_F(TWinUpdate, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
 
     struct TStart {
         const char* What;
-        const char* Serve;       // whose program is put in place before the start; null: unchanged
+        const char* Serve; // whose program is put in place before the start; null: unchanged
         TUpdateOutcome Outcome;
         // The server's count of answers that began to send the file, after the
         // start: a probe that finds the file changed is one (left after its

@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+constexpr std::uint32_t Opaque(std::uint32_t rgb)
+{
+    return 0xFF000000u | rgb;
+}
 
 class WindowBackend : public ::testing::Test {
 protected:
@@ -57,7 +60,7 @@ TEST_F(WindowBackend, GeometryIsLogicalAndScaledToDevicePixels)
     EXPECT_EQ(device.right - device.left, ZvScale(300, dpi));
     EXPECT_EQ(device.bottom - device.top, ZvScale(200, dpi));
     EXPECT_EQ(window->Bounds(), TRect::FromSize(100, 60, 300, 200));
-    EXPECT_EQ(window->ClientSize(), (TSize{300, 200}));  // borderless: client = window
+    EXPECT_EQ(window->ClientSize(), (TSize{300, 200})); // borderless: client = window
 
     window->MoveTo({131, 77});
     EXPECT_EQ(window->Bounds(), TRect::FromSize(131, 77, 300, 200));
@@ -234,7 +237,7 @@ TEST_F(WindowBackend, HitTestAnswerAndNegativeScreenPoints)
     Events.Log.clear();
     SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(-30), static_cast<WORD>(-3)));
     ASSERT_EQ(Events.Log.size(), 1u);
-    EXPECT_EQ(Events.Log[0].rfind("hittest -" , 0), 0u) << Events.Log[0];
+    EXPECT_EQ(Events.Log[0].rfind("hittest -", 0), 0u) << Events.Log[0];
 }
 
 TEST_F(WindowBackend, PostedMessagesAndTimersArriveFromTheQueue)
@@ -412,7 +415,7 @@ TEST_F(WindowBackend, CloseRunsTheHandlerThenDestroysTheWindow)
     EXPECT_TRUE(Events.Saw("close"));
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(window->Handle(), 0u);
-    window->Close();  // nothing left to close
+    window->Close(); // nothing left to close
 }
 
 TEST_F(WindowBackend, LayeredPictureGivesTheWindowThePictureSizeAtTheDpi)
@@ -453,7 +456,8 @@ TEST(PictureDecoder, PremultipliesAndScales)
         for (std::uint32_t p : pixels.Pixels) {
             // Rounding of the premultiplication may differ by one step.
             for (int shift = 0; shift < 32; shift += 8)
-                EXPECT_NEAR(static_cast<int>((p >> shift) & 0xFF), static_cast<int>((c.Premultiplied >> shift) & 0xFF), 1)
+                EXPECT_NEAR(static_cast<int>((p >> shift) & 0xFF), static_cast<int>((c.Premultiplied >> shift) & 0xFF),
+                            1)
                     << std::hex << c.Straight << " gave " << p;
         }
         const auto scaled = picture->Render(6, 3);

@@ -202,9 +202,12 @@ int ExpectedDpi()
 std::string ButtonName(TMouseButton button)
 {
     switch (button) {
-    case TMouseButton::Left: return "L";
-    case TMouseButton::Right: return "R";
-    case TMouseButton::Middle: return "M";
+    case TMouseButton::Left:
+        return "L";
+    case TMouseButton::Right:
+        return "R";
+    case TMouseButton::Middle:
+        return "M";
     }
     return "?";
 }
@@ -226,7 +229,10 @@ void TRecordingEvents::OnTrayIcon(TMouseButton button)
     Log.push_back("tray " + ButtonName(button));
 }
 
-void TRecordingEvents::OnTimer(std::uintptr_t id) { Log.push_back("timer " + std::to_string(id)); }
+void TRecordingEvents::OnTimer(std::uintptr_t id)
+{
+    Log.push_back("timer " + std::to_string(id));
+}
 
 void TRecordingEvents::OnMouseDown(TMouseButton button, TPoint client)
 {

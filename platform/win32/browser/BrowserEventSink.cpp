@@ -66,8 +66,7 @@ VARIANT_BOOL* CancelFlag(VARIANT* argument)
 TBrowserEventSink::TBrowserEventSink(TBrowserEvents& events, std::shared_ptr<TNewWindowGate> newWindows,
                                      TNavigationDecision::TReadInputs readInputs)
     : FEvents(&events), FNewWindows(std::move(newWindows)), FReadInputs(std::move(readInputs))
-{
-}
+{}
 
 void TBrowserEventSink::WatchTopLevel(IUnknown* browser, TTopLevelHooks hooks)
 {
@@ -134,8 +133,8 @@ HRESULT STDMETHODCALLTYPE TBrowserEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UI
     return E_NOTIMPL;
 }
 
-HRESULT STDMETHODCALLTYPE TBrowserEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params,
-                                                     VARIANT* result, EXCEPINFO*, UINT*)
+HRESULT STDMETHODCALLTYPE TBrowserEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                                                    EXCEPINFO*, UINT*)
 {
     if (result)
         VariantInit(result);
@@ -174,7 +173,7 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
             if (cancelFlag)
                 *cancelFlag = cancel ? VARIANT_TRUE : VARIANT_FALSE;
         }
-        if (top && FEvents)  // unless the handler let the browser go
+        if (top && FEvents) // unless the handler let the browser go
             FRefused = cancel ? url : std::wstring();
         return;
     }
@@ -187,7 +186,7 @@ void TBrowserEventSink::Raise(DISPID id, DISPPARAMS& params)
         const bool top = IsTopLevel(Argument(params, 0));
         if (events.DocumentComplete)
             events.DocumentComplete(url);
-        if (top && FHooks.DocumentComplete)  // cleared when the handler let the browser go
+        if (top && FHooks.DocumentComplete) // cleared when the handler let the browser go
             FHooks.DocumentComplete(url);
         return;
     }

@@ -41,8 +41,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO*, UINT*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                     UINT*) override;
 
     // Events whose pDisp is the object browser (compared by identity) are the
     // main frame's; the hooks hear of those after the handlers (unless a
@@ -56,7 +56,7 @@ private:
     TBrowserEvents* FEvents;
     std::shared_ptr<TNewWindowGate> FNewWindows;
     TNavigationDecision::TReadInputs FReadInputs;
-    IUnknown* FTopLevel = nullptr;  // identity only, never called
+    IUnknown* FTopLevel = nullptr; // identity only, never called
     TTopLevelHooks FHooks;
     // The main-frame address the decision last refused, until a main-frame
     // navigation goes ahead.

@@ -59,7 +59,10 @@ Gdiplus::Color Rgb(unsigned rgb, BYTE alpha = 255)
     return Gdiplus::Color(alpha, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-COLORREF GdiRgb(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+COLORREF GdiRgb(unsigned rgb)
+{
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 // A rectangle with round corners whose one-pixel edge lies on its outermost
 // pixels (GDI+ puts a pixel's centre on its whole coordinates).
@@ -148,8 +151,7 @@ void PaintFace(HDC dc, SIZE size, int dpi)
 
 } // namespace
 
-TBrowserFailureFace::TBrowserFailureFace(HWND host, std::function<void()> retry)
-    : FHost(host), FRetry(std::move(retry))
+TBrowserFailureFace::TBrowserFailureFace(HWND host, std::function<void()> retry) : FHost(host), FRetry(std::move(retry))
 {
     FButton.Reset(CreateWindowExW(0, L"BUTTON", RetryText, WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, host,
                                   nullptr, GetModuleHandleW(nullptr), nullptr));
@@ -281,8 +283,8 @@ void TBrowserFailureFace::DrawButton(const DRAWITEMSTRUCT& item)
         AddRoundRect(shape, whole, static_cast<float>(s(3)));
         const unsigned top = pressed ? 0x7a1a16 : FHot ? 0xd8574c : 0xc4463c;
         const unsigned bottom = pressed ? 0xa8302a : FHot ? 0x8c1f1a : 0x7a1a16;
-        Gdiplus::LinearGradientBrush fill(Gdiplus::PointF(0.0f, 0.0f), Gdiplus::PointF(0.0f, static_cast<float>(height)),
-                                          Rgb(top), Rgb(bottom));
+        Gdiplus::LinearGradientBrush fill(Gdiplus::PointF(0.0f, 0.0f),
+                                          Gdiplus::PointF(0.0f, static_cast<float>(height)), Rgb(top), Rgb(bottom));
         fill.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
         graphics.FillPath(&fill, &shape);
         Gdiplus::Pen edge(Rgb(0xf3d488), static_cast<float>(s(1)));

@@ -38,14 +38,14 @@ private:
     std::function<void()> FRetry;
     TGdiPlusSession FGdiPlus;
     bool FShown = false;
-    bool FHot = false;      // the pointer is over the button
+    bool FHot = false; // the pointer is over the button
     TBitmapHandle FBackdropBitmap;
-    TMemoryDc FBackdrop;    // the face without its button, at the host's size
+    TMemoryDc FBackdrop; // the face without its button, at the host's size
     HGDIOBJ FBackdropOld = nullptr;
     SIZE FBackdropSize{};
     int FBackdropDpi = 0;
     WNDPROC FButtonProc = nullptr;
-    TWindowHandle FButton;  // destroyed first: its messages still reach this object
+    TWindowHandle FButton; // destroyed first: its messages still reach this object
 
     void PlaceButton();
     bool EnsureBackdrop();

@@ -9,7 +9,10 @@ namespace {
 constexpr wchar_t HostClassName[] = L"ZvBrowserHost";
 
 // The sign's text is the host window's own text: nothing else to keep.
-bool SignShown(HWND window) { return GetWindowTextLengthW(window) > 0; }
+bool SignShown(HWND window)
+{
+    return GetWindowTextLengthW(window) > 0;
+}
 
 void PaintSign(HWND window)
 {
@@ -87,7 +90,10 @@ bool RegisterHostClass(HINSTANCE instance)
     return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-RECT DeviceRect(HWND parent, const TRect& bounds) { return ZvScaleRect(bounds, ZvDpiForWindow(parent)); }
+RECT DeviceRect(HWND parent, const TRect& bounds)
+{
+    return ZvScaleRect(bounds, ZvDpiForWindow(parent));
+}
 
 } // namespace
 
@@ -97,9 +103,9 @@ TWindowHandle NewBrowserHostWindow(HWND parent, const TRect& bounds)
     if (!parent || !RegisterHostClass(instance))
         return {};
     RECT device = DeviceRect(parent, bounds);
-    return TWindowHandle(CreateWindowExW(0, HostClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                         device.left, device.top, device.right - device.left,
-                                         device.bottom - device.top, parent, nullptr, instance, nullptr));
+    return TWindowHandle(CreateWindowExW(
+        0, HostClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, device.left, device.top,
+        device.right - device.left, device.bottom - device.top, parent, nullptr, instance, nullptr));
 }
 
 RECT PlaceBrowserHostWindow(HWND host, const TRect& bounds)

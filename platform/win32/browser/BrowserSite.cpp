@@ -11,7 +11,8 @@ constexpr GUID DocHostCommandGroup = {0xf38bc242, 0xb950, 0x11d1, {0x89, 0x18, 0
 
 } // namespace
 
-TBrowserSite::TBrowserSite(HWND host, const TBrowserSettings& settings) : FHost(host), FSettings(settings) {}
+TBrowserSite::TBrowserSite(HWND host, const TBrowserSettings& settings) : FHost(host), FSettings(settings)
+{}
 
 HRESULT STDMETHODCALLTYPE TBrowserSite::QueryInterface(REFIID iid, void** object)
 {
@@ -58,8 +59,7 @@ HRESULT STDMETHODCALLTYPE TBrowserSite::GetWindow(HWND* window)
 }
 
 HRESULT STDMETHODCALLTYPE TBrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
-                                                         LPRECT position, LPRECT clip,
-                                                         LPOLEINPLACEFRAMEINFO frameInfo)
+                                                         LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO frameInfo)
 {
     if (!frame || !document || !position || !clip || !frameInfo)
         return E_POINTER;

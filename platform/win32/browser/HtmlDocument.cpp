@@ -23,7 +23,8 @@ std::wstring ReadText(IHTMLInputElement& input, HRESULT (STDMETHODCALLTYPE IHTML
 
 } // namespace
 
-TWinHtmlDocument::TWinHtmlDocument(TComPtr<IHTMLDocument2> document) : FDocument(std::move(document)) {}
+TWinHtmlDocument::TWinHtmlDocument(TComPtr<IHTMLDocument2> document) : FDocument(std::move(document))
+{}
 
 IHTMLElementCollection& TWinHtmlDocument::All() const
 {

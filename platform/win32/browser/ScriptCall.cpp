@@ -55,8 +55,8 @@ bool InvokeScriptFunction(IDispatch* script, const std::wstring& name, std::int3
         TScriptArguments arguments(x, y);
         TVariant result;
         TExceptionInfo exception;
-        HRESULT hr = script->Invoke(id, IID_NULL, ScriptLocale, DISPATCH_METHOD, arguments.Params(),
-                                    result.Put(), exception.Get(), nullptr);
+        HRESULT hr = script->Invoke(id, IID_NULL, ScriptLocale, DISPATCH_METHOD, arguments.Params(), result.Put(),
+                                    exception.Get(), nullptr);
         return SUCCEEDED(hr);
     } catch (...) {
         return false;

@@ -24,8 +24,8 @@ public:
         FFont.Reset(CreateFontW(-MulDiv(TextPointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                 GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei"));
-        FText.Reset(CreateWindowExW(0, L"STATIC", UnavailableBrowserText, WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0,
-                                    0, FHost.Get(), nullptr, GetModuleHandleW(nullptr), nullptr));
+        FText.Reset(CreateWindowExW(0, L"STATIC", UnavailableBrowserText, WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0,
+                                    FHost.Get(), nullptr, GetModuleHandleW(nullptr), nullptr));
         if (FText && FFont)
             SendMessageW(FText.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), FALSE);
         RECT client{};

@@ -8,10 +8,10 @@
 TWebBrowserEngine::TWebBrowserEngine(const CLSID& control, const CLSID* pageEngine,
                                      std::shared_ptr<TNewWindowGate> newWindows)
     : FControl(control), FPageEngine(pageEngine ? *pageEngine : CLSID_NULL), FCheckPageEngine(pageEngine != nullptr),
-      FNewWindows(newWindows ? std::move(newWindows)
-                             : std::make_shared<TNewWindowGate>([](const std::wstring& url) { TWin32Shell().OpenUrl(url); }))
-{
-}
+      FNewWindows(newWindows ? std::move(newWindows) : std::make_shared<TNewWindowGate>([](const std::wstring& url) {
+          TWin32Shell().OpenUrl(url);
+      }))
+{}
 
 TWebBrowserEngine::~TWebBrowserEngine() = default;
 

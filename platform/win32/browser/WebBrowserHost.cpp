@@ -16,8 +16,7 @@ TWebBrowserHost::TWebBrowserHost(HWND parent, const TRect& bounds, const TBrowse
                                  std::shared_ptr<TNewWindowGate> newWindows)
     : FHost(NewBrowserHostWindow(parent, bounds)), FSettings(settings), FRouter(std::move(router)),
       FNewWindows(std::move(newWindows))
-{
-}
+{}
 
 TWebBrowserHost::~TWebBrowserHost()
 {
@@ -115,8 +114,8 @@ bool TWebBrowserHost::FocusIsHere() const
 {
     HWND focus = GetFocus();
     HWND around = GetAncestor(FHost.Get(), GA_ROOT);
-    return focus && (focus == FHost.Get() || IsChild(FHost.Get(), focus) ||
-                     (focus == around && GetActiveWindow() == around));
+    return focus &&
+           (focus == FHost.Get() || IsChild(FHost.Get(), focus) || (focus == around && GetActiveWindow() == around));
 }
 
 void TWebBrowserHost::MainDocumentComplete()

@@ -73,8 +73,8 @@ public:
     HWND RetryButton() const { return FFace ? FFace->RetryButton() : nullptr; }
 
 private:
-    TWindowHandle FHost; // destroyed last, after the control has let go of it
-    std::unique_ptr<TBrowserFailureFace> FFace;  // with ShowLoadState only
+    TWindowHandle FHost;                        // destroyed last, after the control has let go of it
+    std::unique_ptr<TBrowserFailureFace> FFace; // with ShowLoadState only
     std::wstring FFailedUrl;
     TBrowserSettings FSettings;
     std::shared_ptr<TBrowserInputRouter> FRouter;

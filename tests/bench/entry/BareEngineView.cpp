@@ -33,10 +33,9 @@ int PrintRendering()
     const TRenderingSettings game = ChooseRendering(TViewKind::Game, gl, ReadRenderingEnvironment());
     std::printf("drm drivers: %s\nhardware GL expected: %s\nGL vendor: %s\nGL renderer: %s\nsoftware renderer: %s\n"
                 "game view: compositing %s, WebGL %s, canvas acceleration %s\n",
-                names.empty() ? "(none)" : names.c_str(), MayHaveHardwareGl(drivers) ? "yes" : "no",
-                gl.Vendor.c_str(), gl.Renderer.c_str(), IsSoftwareRenderer(gl) ? "yes" : "no",
-                game.AcceleratedCompositing ? "on" : "off", game.WebGL ? "on" : "off",
-                game.CanvasAcceleration ? "on" : "off");
+                names.empty() ? "(none)" : names.c_str(), MayHaveHardwareGl(drivers) ? "yes" : "no", gl.Vendor.c_str(),
+                gl.Renderer.c_str(), IsSoftwareRenderer(gl) ? "yes" : "no", game.AcceleratedCompositing ? "on" : "off",
+                game.WebGL ? "on" : "off", game.CanvasAcceleration ? "on" : "off");
     return 0;
 }
 
