@@ -72,10 +72,14 @@ def make_releases(args):
         env.update(ZV_RELEASE_WIN_KEY=keys["a"], ZV_RELEASE_WIN_CERT=keys["a"][:-4] + ".crt")
     else:
         env["ZV_RELEASE_LINUX_KEY"] = keys["a"]
-    for name, version, previous, program in (("older", args.old_version, "0.0.0.0", args.old),
-                                             ("newer", args.new_version, args.old_version, args.new)):
+    # The older release is the first one; the newer one is published only
+    # because the older one's record says its programs trust key a.
+    for name, version, previous, program in (("older", args.old_version, ["--first"], args.old),
+                                             ("newer", args.new_version,
+                                              ["--previous", args.old_version, "--previous-release",
+                                               os.path.join(folder, "older")], args.new)):
         made = subprocess.run([sys.executable, MAKE_RELEASE, version, "--only", side, "--out",
-                               os.path.join(folder, name), "--previous", previous, f"--{side}-program", program,
+                               os.path.join(folder, name), *previous, f"--{side}-program", program,
                                f"--{side}-checker", args.checker], env=env, capture_output=True, text=True)
         if made.returncode != 0:
             raise road.RoadError(f"make-release {version} failed:\n{made.stdout}{made.stderr}")
@@ -105,6 +109,18 @@ def released_program(folder):
                 with open(os.path.join(parent, name), "rb") as f:
                     return f.read()
     raise road.RoadError(f"no program in {folder}")
+
+
+def released_version(folder):
+    """The version the release's version document offers."""
+    import configparser
+    for parent, _, files in os.walk(folder):
+        if "app.ini" in files:
+            ini = configparser.ConfigParser()
+            with open(os.path.join(parent, "app.ini"), encoding="utf-8-sig") as f:
+                ini.read_string(f.read())
+            return ini.get("version", "currentversion")
+    raise road.RoadError(f"no version document in {folder}")
 
 
 # ---------------------------------------------------------------------------
@@ -182,6 +198,8 @@ class TWorld:
         self.releases = releases
         self.programs = {label: released_program(os.path.join(releases, name))
                          for label, name in ((OLDER, "older"), (NEWER, "newer"), (OTHER, "other"))}
+        self.versions = {label: released_version(os.path.join(releases, name))
+                         for label, name in ((OLDER, "older"), (NEWER, "newer"), (OTHER, "other"))}
         self.reader = TStateReader(machine, self.programs)
         self.platform = None
 
@@ -209,7 +227,7 @@ class TWorld:
         self.m.put_download(self.programs[label])
 
     # -- the expected state -------------------------------------------------
-    def expected(self, installed=None, download=None, running=0, logon=False):
+    def expected(self, installed=None, download=None, running=0, logon=False, refused=None):
         """The whole state: the installed copy of that release with every
         shortcut naming it (or nothing installed), the download folder's
         file, the launchers running, the log-on entry; nothing else."""
@@ -228,6 +246,9 @@ class TWorld:
                          f"programs/{PRODUCT}/卸载{PRODUCT}{m.LINK}": f"{link} /uninst, in data/vk"})
             rows.update({f"data/{k}": v for k, v in m.EXTRA_DATA.items()})
             rows.update(m.FOLDERS_AS_ONE)
+            rows["data/vk/lander.log"] = "diagnostics log"
+            if refused:
+                rows[f"data/vk/{m.SETTINGS} [update] refusedversion"] = self.versions[refused]
             if logon:
                 rows["log-on entry"] = f"starts {exe} ({installed}) /autorun"
                 rows[f"data/vk/{m.SETTINGS} [Operate] AutoRun"] = "1"
@@ -277,9 +298,13 @@ def journeys(w):
              lambda: (w.serve(OLDER), w.download(OLDER), m.start_download()), E(OLDER, download=OLDER, running=1)),
             ("closed; the host now offers the newer release signed by another key",
              lambda: (m.stop_launchers(), w.serve(OTHER)), E(OLDER, download=OLDER)),
-            ("started from the desktop shortcut; the notice answered; the download refused",
-             lambda: (start_and_take_update(w, desktop), w.program_fetched()), E(OLDER, download=OLDER, running=1)),
-            ("closed", m.stop_launchers, E(OLDER, download=OLDER)),
+            ("started from the desktop shortcut; the notice answered; the download refused and the player told",
+             lambda: (start_and_take_update(w, desktop), w.program_fetched(), m.answer(PRODUCT, 0, 1)),
+             E(OLDER, download=OLDER, running=1, refused=OTHER)),
+            ("closed", m.stop_launchers, E(OLDER, download=OLDER, refused=OTHER)),
+            ("started again from the desktop shortcut: the same refused file is neither offered nor said again",
+             lambda: (desktop(), m.no_box_for(10)), E(OLDER, download=OLDER, running=1, refused=OTHER)),
+            ("closed", m.stop_launchers, E(OLDER, download=OLDER, refused=OTHER)),
         ]),
         ("start from the desktop shortcut with an update waiting", False, [
             ("the host offers the newer release", lambda: w.serve(NEWER), E(OLDER, download=OLDER)),
@@ -318,10 +343,8 @@ def journeys(w):
 # Journeys that wait for a part of the system still being built; each names why.
 SKIPPED = [
     ("a key change across two releases (release N pins keys A and B; N+1 signed with B is taken)",
-     "publisher pins of the signing key with a next-key pin are not built yet: enable once a release can "
-     "carry the next key's pin (make the newer release with key b and pin a and b in the older one)"),
-    ("a refused update is said once and the same refused file is not fetched again",
-     "the message for a refused update and the memory of a refused file are not built yet"),
+     "needs an older program of each build that pins both keys and a third key for the refused journey; "
+     "the next-key pin itself is proven by TWinUpdate.OnlyThePinnedPublisherIsAccepted and e2e.release"),
 ]
 
 

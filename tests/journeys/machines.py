@@ -27,6 +27,7 @@ class TMachine:
     the boxes it shows."""
 
     SETTINGS = "lander.ini"
+    LOGS = ("lander.log", "lander.1.log")
 
     def __init__(self, desk, work):
         self.desk, self.work = desk, work
@@ -91,6 +92,14 @@ class TMachine:
 
     def confirm_update_notice(self):
         self.answer(PRODUCT, 0, 1)
+
+    def no_box_for(self, seconds):
+        """Fails when a box of the launcher comes up within seconds."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.boxes(PRODUCT):
+                raise road.RoadError("a box came up where the launcher had nothing to say")
+            time.sleep(0.5)
 
     def confirm_uninstall(self, questions):
         """OK on each question (the first button; Cancel is the default one)."""

@@ -166,7 +166,13 @@ class TStateReader:
                     elif name == self.machine.SETTINGS:
                         for section, keys in read_ini(path).items():
                             for k, v in keys.items():
+                                # What identifies a refused file (its tag, time, size)
+                                # is the server's; the version stands for it here.
+                                if section.lower() == "update" and k.lower() != "refusedversion":
+                                    continue
                                 rows[f"{key} [{section}] {k}"] = v
+                    elif name in self.machine.LOGS:
+                        rows[key] = "diagnostics log"
                     else:
                         rows[key] = self.what_is(path)
         rows["log-on entry"] = self.logon_row()
