@@ -14,6 +14,9 @@ public:
     // time: the event's time in milliseconds; x, y: its position; the limits
     // are the desktop's double-click time and distance.
     TPress Press(std::uint32_t time, double x, double y, std::uint32_t maxInterval, int maxDistance);
+    // A press of another button: the next right press starts anew, as the
+    // desktop counts double clicks.
+    void Forget() { FOpen = false; }
 
 private:
     bool FOpen = false; // the last press was a Down that a second press can pair with

@@ -332,10 +332,14 @@ gboolean TWebKitBrowser::OfferRightButton(GtkWidget* widget, GdkEventButton* eve
 
 gboolean TWebKitBrowser::ButtonThunk(GtkWidget* widget, GdkEventButton* event, gpointer data)
 {
+    auto* self = static_cast<TWebKitBrowser*>(data);
     if (event->button != 3) {
+        if (event->type == GDK_BUTTON_PRESS) {
+            self->FRightClicks.Forget();
+        }
         return FALSE;
     }
-    return static_cast<TWebKitBrowser*>(data)->OfferRightButton(widget, event);
+    return self->OfferRightButton(widget, event);
 }
 
 gboolean TWebKitBrowser::MotionThunk(GtkWidget*, GdkEventMotion* event, gpointer data)

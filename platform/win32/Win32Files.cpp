@@ -317,10 +317,24 @@ bool TWin32FileSystem::AppendCapped(const std::wstring& path, std::string_view b
         if (!file)
             return false;
     }
+    if (bytes.size() > 0x7fffffff)
+        return false;
+    // Another byte far past any end, held while writing, makes each line one
+    // step for every process that writes this file; the write goes to the end
+    // as it is then (Wine appends through a handle of its own position).
+    OVERLAPPED lock{};
+    lock.Offset = 1;
+    lock.OffsetHigh = 0x7fffffff;
+    const bool locked = ::LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock) != 0;
+    OVERLAPPED atEnd{};
+    atEnd.Offset = 0xffffffff;
+    atEnd.OffsetHigh = 0xffffffff;
     DWORD written = 0;
-    return bytes.size() <= 0x7fffffff &&
-           ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
+    const bool ok = ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &atEnd) &&
+                    written == bytes.size();
+    if (locked)
+        ::UnlockFileEx(file.Get(), 0, 1, 0, &lock);
+    return ok;
 }
 
 std::wstring TWin32FileSystem::WriteNewFile(const std::wstring& folder, const std::wstring& stem,

@@ -127,9 +127,10 @@ TEST_F(TLogFile, TwoWritersAtOnceNeverSplitALine)
             EXPECT_FALSE(fs.FileExists(previous));
             EXPECT_EQ(seen.size(), 2u * Lines);
         } else {
-            // The two files hold the newest lines, the last of each writer among them.
-            EXPECT_EQ(seen.count(WriterLine('A', Lines - 1)), 1u);
-            EXPECT_EQ(seen.count(WriterLine('B', Lines - 1)), 1u);
+            // The two files hold the newest lines: the last line of the writer
+            // that ended last is among them (the other writer may have ended
+            // long before, its lines since moved out by two rotations).
+            EXPECT_GE(seen.count(WriterLine('A', Lines - 1)) + seen.count(WriterLine('B', Lines - 1)), 1u);
         }
         // Nothing else is left in the folder.
         std::vector<std::wstring> names;

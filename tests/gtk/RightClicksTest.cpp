@@ -16,6 +16,7 @@ TEST(RightClicks, SecondPressCloseInTimeAndPlaceIsADoubleClick)
         std::uint32_t Time;
         double X;
         double Y;
+        bool OtherButton = false; // a press of another button (the left one)
     };
     const struct {
         const char* What;
@@ -33,12 +34,19 @@ TEST(RightClicks, SecondPressCloseInTimeAndPlaceIsADoubleClick)
          {{1000, 10, 10}, {1100, 10, 10}, {1200, 10, 10}, {1300, 10, 10}},
          {TPress::Down, TPress::DoubleClick, TPress::Down, TPress::DoubleClick}},
         {"event clock wraps", {{0xFFFFFF00u, 5, 5}, {0x00000010u, 5, 5}}, {TPress::Down, TPress::DoubleClick}},
+        {"another button pressed in between: the second starts anew",
+         {{1000, 10, 10}, {1100, 10, 10, true}, {1200, 10, 10}},
+         {TPress::Down, TPress::Down}},
     };
     for (const auto& c : cases) {
         TRightClicks clicks;
         std::vector<TPress> got;
-        for (const TEvent& e : c.Presses)
-            got.push_back(clicks.Press(e.Time, e.X, e.Y, 400, 5));
+        for (const TEvent& e : c.Presses) {
+            if (e.OtherButton)
+                clicks.Forget();
+            else
+                got.push_back(clicks.Press(e.Time, e.X, e.Y, 400, 5));
+        }
         EXPECT_EQ(got, c.Expected) << c.What;
     }
 }

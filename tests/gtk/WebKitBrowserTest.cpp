@@ -172,9 +172,13 @@ TEST(WebKitBrowser, RightButtonInputTheBridgeTakesNeverReachesThePage)
         return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << ToUtf8(browser.LocationName());
     };
 
+    // The bridge leaves a page that is still loading alone: each part starts
+    // once the page is loaded.
+    const auto idle = [&] { return PumpUntil([&] { return !browser.Busy(); }, 5000ms) && (PumpFor(200ms), true); };
+
     // View point (100, 60) is screen (120, 90).
     ASSERT_TRUE(f.Load(WritePage(server, "game.html", GameLikePage)));
-    PumpFor(200ms);
+    ASSERT_TRUE(idle());
     XDoTool("mousemove 120 90 mousedown 3 mousemove 140 100 mousemove 160 110 mouseup 3");
     XDoTool("mousemove 130 95 click 1"); // left button: the page's own
     ASSERT_TRUE(waitFor(L"page-up0"));
@@ -184,7 +188,7 @@ TEST(WebKitBrowser, RightButtonInputTheBridgeTakesNeverReachesThePage)
     // Released away from the view (screen 450, 350 is the window's, not the
     // view's): no Up; the drag goes on until a release over the page.
     ASSERT_TRUE(f.Load(WritePage(server, "game2.html", GameLikePage)));
-    PumpFor(200ms);
+    ASSERT_TRUE(idle());
     XDoTool("mousemove 120 90 mousedown 3 mousemove 300 200 mousemove 450 350 mouseup 3");
     PumpFor(300ms);
     EXPECT_TRUE(bridge.RightMouseDown());
@@ -195,7 +199,7 @@ TEST(WebKitBrowser, RightButtonInputTheBridgeTakesNeverReachesThePage)
 
     // A double click: Down, Up, then the second press is the page's, then Up.
     ASSERT_TRUE(f.Load(WritePage(server, "game3.html", GameLikePage)));
-    PumpFor(200ms);
+    ASSERT_TRUE(idle());
     XDoTool("mousemove 120 90 click --repeat 2 --delay 80 3");
     const auto ups = [&] {
         const std::wstring title = browser.LocationName();

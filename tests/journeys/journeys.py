@@ -74,7 +74,7 @@ def make_releases(args):
         env["ZV_RELEASE_LINUX_KEY"] = keys["a"]
     # The older release is the first one; the newer one is published only
     # because the older one's record says its programs trust key a.
-    for name, version, previous, program in (("older", args.old_version, ["--first"], args.old),
+    for name, version, previous, program in (("older", args.old_version, ["--first", "--previous", "0.0.0.0"], args.old),
                                              ("newer", args.new_version,
                                               ["--previous", args.old_version, "--previous-release",
                                                os.path.join(folder, "older")], args.new)):
