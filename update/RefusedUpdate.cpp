@@ -8,6 +8,7 @@ constexpr const wchar_t* VersionKey = L"refusedversion";
 constexpr const wchar_t* ETagKey = L"refusedetag";
 constexpr const wchar_t* LastModifiedKey = L"refusedmodified";
 constexpr const wchar_t* SizeKey = L"refusedsize";
+constexpr const wchar_t* SignatureKey = L"refusedsignature";
 constexpr int ValueChars = 1024;
 // Header values are kept behind a mark: the profile rules would take the
 // quotes off an ETag such as "abc" and the blanks around any value.
@@ -32,6 +33,18 @@ std::optional<std::uint64_t> SizeOf(const std::wstring& text)
 
 } // namespace
 
+std::wstring SignatureText(const std::vector<std::uint8_t>& signature)
+{
+    static constexpr wchar_t Digits[] = L"0123456789abcdef";
+    std::wstring text;
+    text.reserve(signature.size() * 2);
+    for (const std::uint8_t byte : signature) {
+        text.push_back(Digits[byte >> 4]);
+        text.push_back(Digits[byte & 0xF]);
+    }
+    return text;
+}
+
 std::optional<TRefusedUpdate> ReadRefusedUpdate(const TPorts& ports, const std::wstring& settingsFile)
 {
     if (settingsFile.empty())
@@ -46,6 +59,7 @@ std::optional<TRefusedUpdate> ReadRefusedUpdate(const TPorts& ports, const std::
     refused.Validators.ETag = Unmarked(read(ETagKey));
     refused.Validators.LastModified = Unmarked(read(LastModifiedKey));
     refused.Size = SizeOf(read(SizeKey));
+    refused.Signature = read(SignatureKey);
     return refused;
 }
 
@@ -61,6 +75,7 @@ void WriteRefusedUpdate(const TPorts& ports, const std::wstring& settingsFile, c
     write(ETagKey, Marked(refused.Validators.ETag));
     write(LastModifiedKey, Marked(refused.Validators.LastModified));
     write(SizeKey, refused.Size ? std::to_wstring(*refused.Size) : L"");
+    write(SignatureKey, refused.Signature);
     write(VersionKey, refused.Version);
 }
 

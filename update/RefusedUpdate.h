@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/IHttpClient.h"
 #include "platform/Ports.h"
@@ -15,7 +16,13 @@ struct TRefusedUpdate {
     std::wstring Version;              // as the version document named it
     THttpValidators Validators;        // as the download's answer named them
     std::optional<std::uint64_t> Size; // the refused file's length
+    // The detached signature it came with, in hexadecimal (empty where the
+    // signature travels inside the file): a file signed anew is another file.
+    std::wstring Signature;
 };
+
+// The hexadecimal text of a detached signature, as the record keeps it.
+std::wstring SignatureText(const std::vector<std::uint8_t>& signature);
 
 // Section and keys in the settings file.
 inline constexpr const wchar_t* RefusedUpdateSection = L"update";

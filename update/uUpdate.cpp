@@ -100,7 +100,16 @@ bool StillTheRefusedFile(const TPorts& ports, const TUpdateSettings& settings, I
     limits.MaxBodyBytes = 0;
     THttpResult probe;
     ports.Dispatcher->RunWhilePumping([&] { probe = session.GetIfChanged(url, limits, refused->Validators); });
-    return IsTheRefusedFile(*refused, probe);
+    if (!IsTheRefusedFile(*refused, probe))
+        return false;
+    // The same program with a new detached signature is tried again: the
+    // publisher may have mended the signature alone.
+    const std::wstring signatureUrl = ports.Signatures->DetachedSignatureUrl(url);
+    if (signatureUrl.empty())
+        return true;
+    limits.MaxBodyBytes = 4096;
+    const THttpResult signature = Fetch(ports, session, signatureUrl, limits);
+    return !signature.Ok || SignatureText(signature.Body) == refused->Signature;
 }
 
 TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, const TUpdateSettings& settings,
@@ -177,7 +186,8 @@ TUpdateOutcome DownloadAndStart(const TPorts& ports, const TUpdateHooks& hooks, 
             ports.Dialogs->ShowMessage(FileHeldText);
         if (IsRefusal(checked.Verdict)) {
             // Said once: the next starts leave this same file where it is.
-            WriteRefusedUpdate(ports, settingsFile, TRefusedUpdate{remote, download.Validators, downloadedSize});
+            WriteRefusedUpdate(ports, settingsFile,
+                               TRefusedUpdate{remote, download.Validators, downloadedSize, SignatureText(signature)});
             ports.Dialogs->ShowMessage(UpdateRefusedText);
         }
         return TUpdateOutcome::Failed;

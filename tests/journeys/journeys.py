@@ -307,10 +307,12 @@ def journeys(w):
             ("closed", m.stop_launchers, E(OLDER, download=OLDER, refused=OTHER)),
         ]),
         ("start from the desktop shortcut with an update waiting", False, [
-            ("the host offers the newer release", lambda: w.serve(NEWER), E(OLDER, download=OLDER)),
+            # The refused file's record stays: it names the version and the
+            # file that was refused, and this is another file of that version.
+            ("the host offers the newer release", lambda: w.serve(NEWER), E(OLDER, download=OLDER, refused=OTHER)),
             ("started from the desktop shortcut; the notice answered",
-             lambda: start_and_take_update(w, desktop), E(NEWER, download=OLDER, running=1)),
-            ("closed", m.stop_launchers, E(NEWER, download=OLDER)),
+             lambda: start_and_take_update(w, desktop), E(NEWER, download=OLDER, running=1, refused=OTHER)),
+            ("closed", m.stop_launchers, E(NEWER, download=OLDER, refused=OTHER)),
         ]),
         ("a log-on start", True, [
             ("the newer release installed by a start while the host offered it",

@@ -891,7 +891,7 @@ TEST(RefusedUpdate, WhatCountsAsTheSameFile)
         {"no answer", {e1, day1}, 9, 0, {}, std::nullopt, false},
     };
     for (const auto& c : cases) {
-        const TRefusedUpdate refused{L"1.2.0.1", c.Recorded, c.RecordedSize};
+        const TRefusedUpdate refused{L"1.2.0.1", c.Recorded, c.RecordedSize, L""};
         THttpResult probe;
         probe.Status = c.Status;
         probe.Validators = c.Seen;
