@@ -147,10 +147,19 @@ class TReleaseHost:
                 path = urllib.parse.unquote(self.path.split("?")[0], encoding="utf-8")
                 full = os.path.realpath(os.path.join(folder, name, path.lstrip("/")))
                 ok = full.startswith(os.path.realpath(folder) + "/") and os.path.isfile(full)
-                host.requests.append({"path": self.path, "status": 200 if ok else 404})
                 body = open(full, "rb").read() if ok else b"not here\n"
-                self.send_response(200 if ok else 404)
-                self.send_header("Content-Length", str(len(body)))
+                # As a static web server does: a tag of the file's content,
+                # and 304 to a request that already holds it.
+                tag = '"' + hashlib.sha256(body).hexdigest()[:32] + '"'
+                status = 200 if ok else 404
+                if ok and self.headers.get("If-None-Match") == tag:
+                    status, body = 304, b""
+                host.requests.append({"path": self.path, "status": status})
+                self.send_response(status)
+                if ok:
+                    self.send_header("ETag", tag)
+                if status != 304:
+                    self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
 
