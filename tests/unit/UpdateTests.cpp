@@ -104,6 +104,7 @@ public:
     std::string GoodBytes = "signed program";
     std::optional<TFileVersion> Embedded = TFileVersion{0x00010002, 0x00000001}; // 1.2.0.1, in the file itself
     std::wstring Detached;                                                       // empty: signature inside the file
+    std::string GoodSignature; // a detached signature the file must come with (empty: any)
     std::wstring DetachedSignatureUrl(const std::wstring& fileUrl) const override
     {
         return Detached.empty() ? L"" : fileUrl + Detached;
@@ -133,6 +134,8 @@ public:
                 FEvents.Log.push_back(L"an unchecked file already has the name that is started");
         const auto bytes = FFiles.ReadAll(path);
         if (!bytes || std::string(bytes->begin(), bytes->end()) != GoodBytes)
+            return nullptr;
+        if (!GoodSignature.empty() && std::string(signature.begin(), signature.end()) != GoodSignature)
             return nullptr;
         struct TLock final : IVerifiedFile {
             TLock(TSignatures& owner, std::wstring path) : Owner(owner), Path(std::move(path)) {}
@@ -862,6 +865,37 @@ TEST_F(TUpdateFixture, ARefusedUpdateIsSaidOnceAndTheSameFileIsNotFetchedAgain)
             << start.What;
     }
     EXPECT_EQ(FileProfile.ReadString(SettingsFile, L"update", L"refusedsize", L"", 260), std::to_wstring(worse.size()));
+}
+
+// Where the signature travels beside the program, a publisher may mend the
+// signature alone: the same program with a new signature is checked again.
+TEST_F(TUpdateFixture, TheSameProgramSignedAnewIsCheckedAgain)
+{
+    Signatures.Detached = L".sig";
+    Signatures.GoodSignature = "good signature";
+    const std::wstring sigUrl = ExeUrl + L".sig";
+    const struct {
+        const char* What;
+        std::string Signature;
+        bool Downloaded;
+        TUpdateOutcome Outcome;
+    } starts[] = {
+        {"a signature that does not hold: refused and said", "bad signature", true, TUpdateOutcome::Failed},
+        {"the same program and signature: left where it is", "bad signature", false, TUpdateOutcome::NoUpdate},
+        {"the same program signed anew: checked and started", "good signature", true, TUpdateOutcome::UpdateStarted},
+    };
+    for (const auto& start : starts) {
+        Events.Log.clear();
+        Files.Files.clear();
+        Http.Answers[VersionUrl] = Answer("[version]\ncurrentversion=1.2.0.1\n");
+        Http.Answers[ExeUrl] = Answer("signed program", L"\"e1\"");
+        Http.Answers[sigUrl] = Answer(start.Signature);
+        EXPECT_EQ(CheckForUpdate(Ports, Hooks, Settings), start.Outcome) << start.What;
+        const auto downloads = std::count_if(Events.Log.begin(), Events.Log.end(), [&](const std::wstring& line) {
+            return line.rfind(GetLine(ExeUrl, 64 * 1024 * 1024), 0) == 0;
+        });
+        EXPECT_EQ(downloads, start.Downloaded ? 1 : 0) << start.What;
+    }
 }
 
 TEST(RefusedUpdate, WhatCountsAsTheSameFile)
