@@ -9,25 +9,16 @@ std::wstring EscapeHtml(const std::wstring& text)
     std::wstring out;
     out.reserve(text.size());
     for (wchar_t c : text) {
+        // clang-format off
         switch (c) {
-        case L'&':
-            out += L"&amp;";
-            break;
-        case L'<':
-            out += L"&lt;";
-            break;
-        case L'>':
-            out += L"&gt;";
-            break;
-        case L'"':
-            out += L"&quot;";
-            break;
-        case L'\'':
-            out += L"&#39;";
-            break;
-        default:
-            out.push_back(c);
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\'': out += L"&#39;"; break;
+        default: out.push_back(c);
         }
+        // clang-format on
     }
     return out;
 }

@@ -35,6 +35,15 @@ class TMachine:
         self.proxy = None
         self.started = []
 
+    def reap_started(self):
+        """Collects the processes this machine started (killed if they linger)."""
+        for proc in self.started:
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        self.started = []
+
     def downloads(self):
         return os.path.join(self.home, "Downloads")
 
@@ -305,12 +314,7 @@ class TWindows(TMachine):
     def stop_launchers(self):
         self.wineserver("-k")
         self.wineserver("-w")
-        for proc in self.started:
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-        self.started = []
+        self.reap_started()
 
     def reset(self):
         """A machine without the launcher: every place emptied, no log-on entry."""
@@ -440,12 +444,7 @@ class TLinux(TMachine):
             except ProcessLookupError:
                 pass
         wait_until(lambda: not self.launchers(), 20, "the launchers to end")
-        for proc in self.started:
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-        self.started = []
+        self.reap_started()
 
     def reset(self):
         self.stop_launchers()
