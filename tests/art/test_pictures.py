@@ -22,6 +22,9 @@ SIZES = {
     "CloseUpImage": (29, 24), "CloseDownImage": (28, 24), "PopupBackImage": (258, 160),
     "AppIconImage": (256, 256),
 }
+# Every picture but the icon's large image has a twin of twice the size for
+# displays of twice the density.
+SIZES.update({name + "2x": (2 * w, 2 * h) for name, (w, h) in SIZES.items() if name != "AppIconImage"})
 
 
 def picture_table():
@@ -89,16 +92,22 @@ class PicturesTest(unittest.TestCase):
                 self.assertEqual((width, height), SIZES[name])
                 self.assertEqual((depth, ctype, interlace), (8, 6, 0), "8-bit RGBA, not interlaced")
 
-    def test_icon_holds_the_five_sizes(self):
+    def test_icon_holds_the_sizes_windows_asks_for_up_to_200_percent(self):
         text = open(os.path.join(RES, "resources.cmake"), encoding="utf-8").read()
         ico = open(os.path.join(RES, re.search(r"set\(ZV_APP_ICON\s+(\S+)\)", text).group(1)), "rb").read()
         reserved, kind, count = struct.unpack("<HHH", ico[:6])
         self.assertEqual((reserved, kind), (0, 1))
         sizes = sorted((ico[6 + 16 * i] or 256) for i in range(count))
-        self.assertEqual(sizes, [16, 24, 32, 48, 256])
+        self.assertEqual(sizes, [16, 20, 24, 32, 40, 48, 64, 256])
 
     def test_login_background_is_clear_around_and_solid_under_the_page(self):
-        width, height, *_, idat = read_png(os.path.join(RES, picture_table()["LoginBackImage"]))
+        for name, k in (("LoginBackImage", 1), ("LoginBackImage2x", 2)):
+            with self.subTest(picture=name):
+                self.check_login_background(name, k)
+
+    def check_login_background(self, name, k):
+        """k: device pixels per logical pixel of the picture."""
+        width, height, *_, idat = read_png(os.path.join(RES, picture_table()[name]))
         rows = alpha_plane(width, height, idat)
 
         def alpha(x, y):
@@ -106,20 +115,20 @@ class PicturesTest(unittest.TestCase):
 
         def colour(x, y):
             return tuple(rows[y][x * 4:x * 4 + 3])
-        for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (width - 3, height // 2),
-                     (width // 2, height - 3)):
+        for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (width - 3 * k, height // 2),
+                     (width // 2, height - 3 * k)):
             with self.subTest(corner=(x, y)):
                 self.assertEqual(alpha(x, y), 0)
         # The login page's rectangle and the two buttons' places are opaque and
         # not pure black (pure black would be see-through in the login window).
         for left, top, right, bottom in ((367, 97, 999, 465), (986, 34, 1010, 54), (1010, 34, 1036, 56)):
             with self.subTest(rect=(left, top, right, bottom)):
-                for y in range(top, bottom, 7):
-                    for x in range(left, right, 7):
+                for y in range(top * k, bottom * k, 7 * k):
+                    for x in range(left * k, right * k, 7 * k):
                         self.assertEqual(alpha(x, y), 255, (x, y))
                         self.assertNotEqual(colour(x, y), (0, 0, 0), (x, y))
         # Artwork reaches left of the panel.
-        self.assertTrue(any(alpha(x, 262) == 255 for x in range(20, 300)))
+        self.assertTrue(any(alpha(x, 262 * k) == 255 for x in range(20 * k, 300 * k)))
 
 
 if __name__ == "__main__":

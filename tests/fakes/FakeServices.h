@@ -112,7 +112,8 @@ public:
     void Sleep(std::chrono::milliseconds duration) override { Sleeps.push_back(duration); }
 };
 
-// Every picture name of the program maps to a few bytes unless a test changes it.
+// Every picture name of the program, and its twin drawn at twice the density,
+// maps to a few bytes unless a test changes it.
 class TFakeResources final : public IResources {
 public:
     std::map<std::string, std::vector<std::uint8_t>> Pictures;
@@ -126,6 +127,8 @@ public:
               "CloseDownImage", "PopupBackImage", "AppIconImage"}) {
             const std::string text = name;
             Pictures[name] = std::vector<std::uint8_t>(text.begin(), text.end());
+            if (text != "AppIconImage")
+                Pictures[text + "2x"] = std::vector<std::uint8_t>(text.begin(), text.end());
         }
     }
     std::span<const std::uint8_t> Find(const std::string& name) const override
