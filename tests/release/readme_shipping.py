@@ -145,16 +145,18 @@ class TShell:
                 self.proc.wait()
 
 
-def free_port(preferred=38461):
-    """The same port from run to run while it is free: the download host is a
-    build setting, and a new one compiles more of the releases again."""
+def hold_port(preferred=38461):
+    """A loopback port, bound (not listening) until the trial server takes it,
+    so that a test running beside this one picks another. The same port from
+    run to run and from tree to tree while it is free: the download host is a
+    build setting, and another one compiles more of the releases again."""
     for port in (preferred, 0):
-        with socket.socket() as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-            return s.getsockname()[1]
+        held = socket.socket()
+        try:
+            held.bind(("127.0.0.1", port))
+            return held
+        except OSError:
+            held.close()
     raise AssertionError("no free loopback port")
 
 
@@ -287,12 +289,13 @@ def main():
     build = os.path.abspath(args.work)
     shutil.rmtree(os.path.join(build, "release"), ignore_errors=True)   # a run's releases start anew
     scratch = tempfile.mkdtemp(prefix="zv-readme-shipping-")
-    shell = server = None
+    shell = server = port = None
     log = open(os.path.join(args.shots, "shell.log"), "w", encoding="utf-8")
     try:
         with road.Platform() as platform, road.Desktop() as desk:
             platform.post("/__feed", b"<notices><list/></notices>")   # no announcement over the notice
-            download = f"127.0.0.1:{free_port()}"
+            port = hold_port()
+            download = f"127.0.0.1:{port.getsockname()[1]}"
             env = {k: v for k, v in os.environ.items() if not k.startswith("ZV_")}
             env.update(ZV_BUILD=build, ZV_RELEASE_ONLY="linux")
             if args.compiler_launcher:
@@ -308,6 +311,7 @@ def main():
             for name in ROAD:
                 if name == "trial-server":
                     # In the background, as a process of its own; ended below by its id.
+                    port.close()
                     server = start_server(shell, blocks[name], env, log)
                     wait_for_server(int(download.rsplit(":", 1)[1]), server)
                     first = player.fetch_first_program()
@@ -331,6 +335,8 @@ def main():
             server.wait(timeout=10)
         if shell:
             shell.close()
+        if port:
+            port.close()
         log.close()
         shutil.rmtree(scratch, ignore_errors=True)
 
