@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The player's journeys, end to end, on one build: the real program against a
-loopback download host serving real releases made by tools/release/make-release
-(an older and a newer version, and the newer one signed by another key).
+loopback download host serving real releases made by tools/release/make-release:
+an older version signed by key a, whose programs trust key a and the next key b
+(the release ahead of a key change); a newer version signed by key a, the same
+signed by key b (the release after the key change), and the newer one signed
+by key c, which no program trusts.
 
 Windows: the Windows program under Wine in a throw-away prefix, its WinHTTP
 session (automatic proxy, which Wine takes as none) going straight to the
@@ -36,7 +39,11 @@ from state import TStateReader, difference_table, table  # noqa: E402
 MAKE_RELEASE = os.path.join(ROOT, "tools", "release", "make-release")
 SIGN = os.path.join(ROOT, "tools", "sign-update")
 
-OLDER, NEWER, OTHER = "older release", "newer release", "newer release signed by another key"
+OLDER, NEWER = "older release", "newer release"
+ROTATED = "newer release signed by the next key"
+OTHER = "newer release signed by a key nobody trusts"
+# Release label -> its folder among the releases.
+FOLDERS = {OLDER: "older", NEWER: "newer", ROTATED: "rotated", OTHER: "other"}
 
 
 def say(text):
@@ -53,12 +60,23 @@ def file_digest(*paths):
     return h.hexdigest()
 
 
+def release_tool():
+    """make-release as a module: its own reading of a key's pin."""
+    import importlib.machinery
+    import importlib.util
+    loader = importlib.machinery.SourceFileLoader("make_release", MAKE_RELEASE)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
 def make_releases(args):
-    """Folder of the releases (older/, newer/, other/ as the download host
-    serves them), made by make-release unless these programs' are there."""
+    """Folder of the releases (one folder each, as FOLDERS names them, laid out
+    as the download host serves them), made by make-release unless these
+    programs' are there."""
     side = args.side
-    keys = {w: os.path.join(args.keys, f"{'win' if side == 'windows' else 'linux'}-{w}.key") for w in "ab"}
-    stamp = file_digest(args.old, args.new, args.checker, MAKE_RELEASE, keys["a"], keys["b"])
+    keys = {w: os.path.join(args.keys, f"{'win' if side == 'windows' else 'linux'}-{w}.key") for w in "abc"}
+    stamp = file_digest(args.old, args.new, args.checker, args.checker_ab, MAKE_RELEASE, *keys.values())
     folder = os.path.join(args.cache, "releases")
     stamp_file = os.path.join(folder, "made-from")
     if os.path.isfile(stamp_file) and open(stamp_file).read() == stamp:
@@ -66,36 +84,47 @@ def make_releases(args):
         return folder
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    env = dict(os.environ, ZV_WINEPREFIX=os.path.join(args.cache, "release-prefix"),
-               ZV_WINEHOME=os.path.join(args.cache, "release-home"))
+    base = dict(os.environ, ZV_WINEPREFIX=os.path.join(args.cache, "release-prefix"),
+                ZV_WINEHOME=os.path.join(args.cache, "release-home"))
+
+    def signed_by(who):
+        if side == "windows":
+            return dict(base, ZV_RELEASE_WIN_KEY=keys[who], ZV_RELEASE_WIN_CERT=keys[who][:-4] + ".crt")
+        return dict(base, ZV_RELEASE_LINUX_KEY=keys[who])
+
+    # Key b as the release tool takes it ahead of a key change.
+    tool = release_tool()
     if side == "windows":
-        env.update(ZV_RELEASE_WIN_KEY=keys["a"], ZV_RELEASE_WIN_CERT=keys["a"][:-4] + ".crt")
+        next_key = ["--next-windows-pin", tool.key_pin(keys["b"][:-4] + ".crt")]
     else:
-        env["ZV_RELEASE_LINUX_KEY"] = keys["a"]
-    # The older release is the first one; the newer one is published only
-    # because the older one's record says its programs trust key a.
-    for name, version, previous, program in (("older", args.old_version, ["--first", "--previous", "0.0.0.0"], args.old),
-                                             ("newer", args.new_version,
-                                              ["--previous", args.old_version, "--previous-release",
-                                               os.path.join(folder, "older")], args.new)):
+        next_key = ["--next-linux-key", tool.linux_public_key(keys["b"])]
+    after_older = ["--previous", args.old_version, "--previous-release", os.path.join(folder, "older")]
+    # The older release is the first one, and says its programs trust key b
+    # next; the newer one, signed by a or by b, is published only because the
+    # older one's record says its programs trust that key. The newer one
+    # signed by b meets a checker of a build that trusts b.
+    for name, version, who, previous, program, checker in (
+            ("older", args.old_version, "a", ["--first", "--previous", "0.0.0.0", *next_key], args.old, args.checker),
+            ("newer", args.new_version, "a", after_older, args.new, args.checker),
+            ("rotated", args.new_version, "b", after_older, args.new, args.checker_ab)):
         made = subprocess.run([sys.executable, MAKE_RELEASE, version, "--only", side, "--out",
                                os.path.join(folder, name), *previous, f"--{side}-program", program,
-                               f"--{side}-checker", args.checker], env=env, capture_output=True, text=True)
+                               f"--{side}-checker", checker], env=signed_by(who), capture_output=True, text=True)
         if made.returncode != 0:
-            raise road.RoadError(f"make-release {version} failed:\n{made.stdout}{made.stderr}")
-    # The newer release with its program signed by key b: what the tool
+            raise road.RoadError(f"make-release {version} ({name}) failed:\n{made.stdout}{made.stderr}")
+    # The newer release with its program signed by key c: what the tool
     # itself refuses to publish, served as if it had been.
     shutil.copytree(os.path.join(folder, "newer"), os.path.join(folder, "other"))
     for parent, _, files in os.walk(os.path.join(folder, "other")):
         for name in files:
             path = os.path.join(parent, name)
             if side == "windows" and name.endswith(".exe"):
-                subprocess.run(["osslsigncode", "sign", "-certs", keys["b"][:-4] + ".crt", "-key", keys["b"],
-                                "-h", "sha256", "-n", PRODUCT, "-in", args.new, "-out", path + ".b"],
+                subprocess.run(["osslsigncode", "sign", "-certs", keys["c"][:-4] + ".crt", "-key", keys["c"],
+                                "-h", "sha256", "-n", PRODUCT, "-in", args.new, "-out", path + ".c"],
                                check=True, capture_output=True)
-                os.replace(path + ".b", path)
+                os.replace(path + ".c", path)
             elif side == "linux" and name.endswith("-linux"):
-                subprocess.run([SIGN, "sign", keys["b"], path], check=True, capture_output=True)
+                subprocess.run([SIGN, "sign", keys["c"], path], check=True, capture_output=True)
     with open(stamp_file, "w") as f:
         f.write(stamp)
     say(f"releases made in {folder}")
@@ -205,11 +234,17 @@ class TWorld:
     def __init__(self, machine, releases):
         self.m = machine
         self.releases = releases
-        self.programs = {label: released_program(os.path.join(releases, name))
-                         for label, name in ((OLDER, "older"), (NEWER, "newer"), (OTHER, "other"))}
-        self.versions = {label: released_version(os.path.join(releases, name))
-                         for label, name in ((OLDER, "older"), (NEWER, "newer"), (OTHER, "other"))}
-        self.reader = TStateReader(machine, self.programs)
+        programs = {label: released_program(os.path.join(releases, name)) for label, name in FOLDERS.items()}
+        self.versions = {label: released_version(os.path.join(releases, name)) for label, name in FOLDERS.items()}
+        # A file is named by the first release whose program it is: a Linux
+        # release signed anew differs only in its signature file, so its
+        # program reads as the newer release's; a Windows one carries its
+        # signature and reads as itself.
+        self.known = {}
+        for label, data in programs.items():
+            self.known.setdefault(data, label)
+        self.reader = TStateReader(machine, {label: data for data, label in self.known.items()})
+        self.programs = programs
         self.platform = None
 
     def close(self):
@@ -222,7 +257,7 @@ class TWorld:
         """The download host now offers that release."""
         if self.platform:
             self.platform.stop()
-        folder = os.path.join(self.releases, {OLDER: "older", NEWER: "newer", OTHER: "other"}[label])
+        folder = os.path.join(self.releases, FOLDERS[label])
         # The Linux program goes through the demo platform as its proxy (the login page loads there).
         self.platform = TReleaseHost(folder) if self.m.DIRECT else road.Platform(release_dir=folder)
         self.m.proxy = self.platform.proxy
@@ -243,8 +278,9 @@ class TWorld:
         m = self.m
         rows = {"launchers running": str(running), "log-on entry": "(absent)"}
         if download:
-            rows[f"downloads/{m.DOWNLOAD}"] = download
+            rows[f"downloads/{m.DOWNLOAD}"] = self.known[self.programs[download]]
         if installed:
+            installed = self.known[self.programs[installed]]
             exe = f"data/vk/{m.EXE}"
             link = f"link to {exe} ({installed})"
             rows.update({exe: installed,
@@ -302,10 +338,10 @@ def journeys(w):
              lambda: start_and_take_update(w, m.start_download), E(NEWER, download=NEWER, running=1)),
             ("closed", m.stop_launchers, E(NEWER, download=NEWER)),
         ]),
-        ("an update refused (the newer release signed by another key)", True, [
+        ("an update refused (the newer release signed by a key no program trusts)", True, [
             ("the older release installed by a start while the host offered it",
              lambda: (w.serve(OLDER), w.download(OLDER), m.start_download()), E(OLDER, download=OLDER, running=1)),
-            ("closed; the host now offers the newer release signed by another key",
+            ("closed; the host now offers the newer release signed by key c, which nobody trusts",
              lambda: (m.stop_launchers(), w.serve(OTHER)), E(OLDER, download=OLDER)),
             ("started from the desktop shortcut; the notice answered; the download refused and the player told",
              lambda: (start_and_take_update(w, desktop), w.program_fetched(), m.answer(PRODUCT, 0, 1)),
@@ -322,6 +358,16 @@ def journeys(w):
             ("started from the desktop shortcut; the notice answered",
              lambda: start_and_take_update(w, desktop), E(NEWER, download=OLDER, running=1, refused=OTHER)),
             ("closed", m.stop_launchers, E(NEWER, download=OLDER, refused=OTHER)),
+        ]),
+        ("a key change across two releases (the older release trusts keys a and b; the newer is signed by b)",
+         True, [
+            ("the older release (signed by key a) installed by a start while the host offered it",
+             lambda: (w.serve(OLDER), w.download(OLDER), m.start_download()), E(OLDER, download=OLDER, running=1)),
+            ("closed; the host now offers the newer release signed by the next key b",
+             lambda: (m.stop_launchers(), w.serve(ROTATED)), E(OLDER, download=OLDER)),
+            ("started from the desktop shortcut; the notice answered; the newer release taken",
+             lambda: start_and_take_update(w, desktop), E(ROTATED, download=OLDER, running=1)),
+            ("closed", m.stop_launchers, E(ROTATED, download=OLDER)),
         ]),
         ("a log-on start", True, [
             ("the newer release installed by a start while the host offered it",
@@ -353,9 +399,6 @@ def journeys(w):
 
 # Journeys that wait for a part of the system still being built; each names why.
 SKIPPED = [
-    ("a key change across two releases (release N pins keys A and B; N+1 signed with B is taken)",
-     "needs an older program of each build that pins both keys and a third key for the refused journey; "
-     "the next-key pin itself is proven by TWinUpdate.OnlyThePinnedPublisherIsAccepted and e2e.release"),
 ]
 
 
@@ -405,7 +448,7 @@ def run(w, shots, side, only=None):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--side", choices=("linux", "windows"), required=True)
-    for name in ("old", "new", "checker", "keys", "old-version", "new-version", "cache"):
+    for name in ("old", "new", "checker", "checker-ab", "keys", "old-version", "new-version", "cache"):
         ap.add_argument(f"--{name}", required=True)
     ap.add_argument("--only", help="run the journeys whose name holds this text")
     ap.add_argument("--download-host", default="download.zenqo.test")
@@ -425,7 +468,7 @@ def main():
         try:
             with road.Desktop() as desk:
                 if args.side == "windows":
-                    roots = [os.path.join(args.keys, f"win-{w}.der") for w in "ab"]
+                    roots = [os.path.join(args.keys, f"win-{w}.der") for w in "abc"]
                     machine = TWindows(desk, work, roots)
                 else:
                     machine = TLinux(desk, work)

@@ -123,7 +123,12 @@ class TStateReader:
         return host_path
 
     def link_row(self, host_path):
-        target, arguments, folder = self.machine.read_link(host_path)
+        try:
+            target, arguments, folder = self.machine.read_link(host_path)
+        except (ValueError, struct.error, configparser.Error):
+            # Read while the launcher writes it (the shell writes links in
+            # place): a reading of its own, which the settled state never has.
+            return "unreadable link"
         target_host = self.machine.host_path(target)
         row = f"link to {self.label_of(target_host)} ({self.what_is(target_host)})"
         if arguments:

@@ -12,8 +12,9 @@ math(EXPR zv_next_last "${CMAKE_MATCH_2} + 1")
 set(ZV_RELEASE_TEST_OLD ${ZV_VERSION})
 set(ZV_RELEASE_TEST_NEW ${CMAKE_MATCH_1}.${zv_next_last})
 
+# Key c is pinned by no program: the journeys' release signed by a key nobody trusts.
 if(NOT WIN32)
-  foreach(who a b)
+  foreach(who a b c)
     if(NOT EXISTS ${zv_release_keys}/linux-${who}.key)
       execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/sign-update new-key ${zv_release_keys}/linux-${who}.key
                       OUTPUT_QUIET RESULT_VARIABLE made)
@@ -73,7 +74,7 @@ if(WIN32 AND TARGET zv_win_tests)
   find_program(ZV_OPENSSL openssl)
   find_program(ZV_OSSLSIGNCODE osslsigncode)
   if(ZV_OPENSSL AND ZV_OSSLSIGNCODE)
-    foreach(who a b)
+    foreach(who a b c)
       if(NOT EXISTS ${zv_release_keys}/win-${who}.crt)
         execute_process(COMMAND ${ZV_OPENSSL} req -x509 -newkey rsa:2048 -nodes -days 3650
                                 -subj "/CN=Zenqo Release Test ${who}" -keyout ${zv_release_keys}/win-${who}.key
@@ -82,12 +83,14 @@ if(WIN32 AND TARGET zv_win_tests)
                                 -out ${zv_release_keys}/win-${who}.der)
       endif()
     endforeach()
-    # The key pin of a: SHA-256 of its SubjectPublicKeyInfo.
-    execute_process(COMMAND ${ZV_OPENSSL} x509 -in ${zv_release_keys}/win-a.crt -noout -pubkey
-                    COMMAND ${ZV_OPENSSL} pkey -pubin -outform DER
-                    COMMAND ${ZV_OPENSSL} dgst -sha256 -r
-                    OUTPUT_VARIABLE zv_pin_line OUTPUT_STRIP_TRAILING_WHITESPACE)
-    string(REGEX REPLACE " .*" "" zv_pin_a "${zv_pin_line}")
+    # The key pins of a and b: SHA-256 of their SubjectPublicKeyInfo.
+    foreach(who a b)
+      execute_process(COMMAND ${ZV_OPENSSL} x509 -in ${zv_release_keys}/win-${who}.crt -noout -pubkey
+                      COMMAND ${ZV_OPENSSL} pkey -pubin -outform DER
+                      COMMAND ${ZV_OPENSSL} dgst -sha256 -r
+                      OUTPUT_VARIABLE zv_pin_line OUTPUT_STRIP_TRAILING_WHITESPACE)
+      string(REGEX REPLACE " .*" "" zv_pin_${who} "${zv_pin_line}")
+    endforeach()
     set(zv_new ${CMAKE_BINARY_DIR}/variants/release-new)
     block()
       set(ZV_UPDATE_PUBLISHER ${zv_pin_a})
