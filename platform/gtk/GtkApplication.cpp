@@ -1,9 +1,42 @@
 #include "platform/gtk/GtkApplication.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include "platform/gtk/GtkText.h"
 #include "platform/gtk/GtkWindow.h"
+
+TGtkApplication::TGtkApplication()
+{
+    const int signals[] = {SIGTERM, SIGINT};
+    for (std::size_t i = 0; i < std::size(signals); ++i) {
+        FEndRequests[i] = {this, signals[i], 0};
+        FEndRequests[i].Source = g_unix_signal_add(signals[i], &TGtkApplication::EndRequested, &FEndRequests[i]);
+    }
+}
+
+TGtkApplication::~TGtkApplication()
+{
+    for (const TEndRequest& request : FEndRequests)
+        if (request.Source)
+            g_source_remove(request.Source);
+}
+
+gboolean TGtkApplication::EndRequested(gpointer data)
+{
+    const auto& request = *static_cast<const TEndRequest*>(data);
+    if (request.Application->FRunning) {
+        request.Application->Terminate();
+        return G_SOURCE_CONTINUE;
+    }
+    // Outside the main loop (the start-up steps, their waits for the player):
+    // the request's own end, now that no event handler is half-way.
+    std::signal(request.Signal, SIG_DFL);
+    std::raise(request.Signal);
+    return G_SOURCE_CONTINUE;
+}
 
 void TGtkApplication::SetTitle(const std::wstring& title)
 {

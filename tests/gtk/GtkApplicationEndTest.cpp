@@ -1,0 +1,62 @@
+// A request to end the program (SIGTERM at log-out, SIGINT) is taken between
+// events: in the main loop it ends the loop in order; outside it the process
+// ends, but not in the middle of the step that was running. Each case runs in
+// a process of its own, where its application is the only one.
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "GtkTestSupport.h"
+#include "platform/gtk/GtkApplication.h"
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+} // namespace
+
+TEST(GtkApplicationEnd, ASignalToEndLeavesTheMainLoopInOrder)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                gtk_init_check(nullptr, nullptr);
+                TGtkApplication application;
+                static int pending;
+                pending = signalNumber;
+                g_idle_add_once([](gpointer) { std::raise(pending); }, nullptr);
+                application.Run(nullptr);
+                std::exit(application.Terminated() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << signalNumber;
+    }
+}
+
+TEST(GtkApplicationEnd, OutsideTheMainLoopTheProcessEndsAtTheNextEventNotMidStep)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gtk_init_check(nullptr, nullptr);
+            TGtkApplication application;
+            std::raise(SIGTERM);
+            std::fputs("the step went on\n", stderr);
+            g_timeout_add_once(
+                5000, [](gpointer) { std::exit(3); }, nullptr);
+            for (;;)
+                g_main_context_iteration(nullptr, TRUE);
+        },
+        testing::KilledBySignal(SIGTERM), "the step went on");
+}
