@@ -27,14 +27,22 @@ TGtkApplication::~TGtkApplication()
 gboolean TGtkApplication::EndRequested(gpointer data)
 {
     const auto& request = *static_cast<const TEndRequest*>(data);
+    static int signalNumber;
+    signalNumber = request.Signal;
+    const auto endNow = [](gpointer) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    };
     if (request.Application->FRunning) {
         request.Application->Terminate();
+        // A window that waits for the player (a message box has a loop of its
+        // own) does not hold the end up for long.
+        g_timeout_add_once(5000, endNow, nullptr);
         return G_SOURCE_CONTINUE;
     }
     // Outside the main loop (the start-up steps, their waits for the player):
     // the request's own end, now that no event handler is half-way.
-    std::signal(request.Signal, SIG_DFL);
-    std::raise(request.Signal);
+    endNow(nullptr);
     return G_SOURCE_CONTINUE;
 }
 

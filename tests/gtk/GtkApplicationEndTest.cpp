@@ -60,3 +60,28 @@ TEST(GtkApplicationEnd, OutsideTheMainLoopTheProcessEndsAtTheNextEventNotMidStep
         },
         testing::KilledBySignal(SIGTERM), "the step went on");
 }
+
+TEST(GtkApplicationEnd, AWindowWaitingForThePlayerDoesNotHoldTheEndUp)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gtk_init_check(nullptr, nullptr);
+            TGtkApplication application;
+            g_idle_add_once(
+                [](gpointer) {
+                    std::raise(SIGTERM);
+                    // A message box's own loop, which the player never answers.
+                    GMainLoop* waiting = g_main_loop_new(nullptr, FALSE);
+                    g_main_loop_run(waiting);
+                },
+                nullptr);
+            g_timeout_add_once(
+                30000, [](gpointer) { std::exit(3); }, nullptr);
+            application.Run(nullptr);
+            std::exit(4);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+}
