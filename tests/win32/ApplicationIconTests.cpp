@@ -1,7 +1,7 @@
-// The program's icon comes at every size asked for, each its own icon: a
-// shared load (LR_SHARED) gives back the first size loaded whatever is asked
-// on Windows (Wine picks by size even then, so there only the handles and
-// sizes are shown, not the fault).
+// The program's icon comes at every size asked for, each its own icon. A
+// shared load (LR_SHARED) gives back the first size loaded whatever size is
+// asked on Windows; Wine's shared load picks by size, so here the fault shows
+// only as the same size asked twice giving back the same icon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -22,9 +22,10 @@
 
 namespace {
 
+// The program mapped as a module (nothing of it runs), as the program sees
+// itself: the system caches a module's shared icons, not a data file's.
 struct TProgramAsData {
-    HMODULE Module = LoadLibraryExW(WinePath(ZV_PROGRAM_FILE).c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE Module = LoadLibraryExW(WinePath(ZV_PROGRAM_FILE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     ~TProgramAsData()
     {
         if (Module)
