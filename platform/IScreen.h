@@ -1,9 +1,11 @@
 // The screen as the windows need it, in the ports' logical pixels. Where the
 // monitors have different scales, every monitor is its own size in logical
 // pixels and the monitors sit side by side as they do on the desk: the
-// primary at the origin, the others against it, touching where they touch.
-// A position read from here and handed back to a window, a menu or a
-// placement lands on the same monitor in that monitor's scale.
+// primary at the origin, the others beside it on the side they are on (one
+// logical pixel apart, so that each monitor's right and bottom edges are its
+// own). A position read from here and handed back to a window, a menu or a
+// placement lands on the same monitor, in that monitor's scale. The screen
+// size, work area and taskbar are the primary monitor's.
 #pragma once
 
 #include <optional>
