@@ -37,7 +37,9 @@ public:
 
     virtual TNativeHandle Handle() const = 0;
 
-    // Geometry
+    // Geometry, in the screen's logical pixels (IScreen.h): a rectangle is in
+    // the scale of the monitor it overlaps most, so a window keeps its logical
+    // size on every monitor.
     virtual TRect Bounds() const = 0; // the whole window's screen rectangle
     virtual void SetBounds(const TRect& bounds) = 0;
     virtual TSize ClientSize() const = 0;
@@ -48,7 +50,9 @@ public:
         bool AboveOthers = false; // puts it above every window that is not topmost itself
         bool Show = false;        // shows it (without activating it)
     };
-    // Moves the window without activating it.
+    // Moves the window without activating it. The point (a work area's
+    // corner) decides the monitor: the window's corner lands on that point of
+    // that monitor, in its scale, even where it then hangs off it.
     virtual void PlaceTopmost(TPoint topLeft, TTopmostPlacement placement) = 0;
 
     // Visibility. Show/Hide are the framework's: they set the visible flag, and

@@ -10,7 +10,8 @@ inline constexpr int ZvLogicalDpi = 96;
 // The DPI of the monitor the window is on (per-monitor aware process), or the
 // system DPI where the system cannot tell.
 int ZvDpiForWindow(HWND window);
-// The DPI of the primary monitor at start (screen-wide coordinates).
+// The DPI of the primary monitor at start. Screen-wide positions go by the
+// monitor they lie on instead (Monitors.h).
 int ZvSystemDpi();
 
 // Logical to device: rounds to the nearest pixel.

@@ -82,6 +82,8 @@ using TBrushHandle = TOwnedHandle<TNullIsNone<HBRUSH, &DeleteObject>>;
 using TFontHandle = TOwnedHandle<TNullIsNone<HFONT, &DeleteObject>>;
 using TPenHandle = TOwnedHandle<TNullIsNone<HPEN, &DeleteObject>>;
 using TMemoryDc = TOwnedHandle<TNullIsNone<HDC, &DeleteDC>>;
+// Icons loaded without LR_SHARED (a shared icon belongs to the system).
+using TIconHandle = TOwnedHandle<TNullIsNone<HICON, &DestroyIcon>>;
 using TMenuHandle = TOwnedHandle<TNullIsNone<HMENU, &DestroyMenu>>;
 using TWindowHandle = TOwnedHandle<TNullIsNone<HWND, &DestroyWindow>>;
 // Processes, threads, events, mutexes, snapshots: null when they fail.

@@ -6,8 +6,8 @@
 
 #include "platform/IUiDispatcher.h"
 #include "platform/IWindow.h"
-#include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Monitors.h"
 
 namespace {
 
@@ -53,13 +53,14 @@ public:
             AppendMenuW(menu.Get(), flags, static_cast<UINT_PTR>(item.Id) + 1, item.Caption.c_str());
         }
         HWND owner = reinterpret_cast<HWND>(FOwner.Handle());
-        const POINT at = ZvScalePoint(screen, ZvSystemDpi());
+        // In the scale of the monitor the point lies on.
+        const TPoint at = CurrentMonitorLayout().ToDevice(screen);
         // The owner must be in front, or the menu does not close when the user
         // clicks elsewhere.
         SetForegroundWindow(owner);
         const UINT chosen = static_cast<UINT>(
             TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
-                           at.x, at.y, 0, owner, nullptr));
+                           at.X, at.Y, 0, owner, nullptr));
         PostMessageW(owner, WM_NULL, 0, 0);
         if (chosen == 0)
             return;

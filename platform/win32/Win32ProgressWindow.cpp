@@ -9,6 +9,7 @@
 #include "platform/win32/AppIcon.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Monitors.h"
 
 namespace {
 
@@ -37,20 +38,20 @@ public:
         windowClass.hInstance = instance;
         windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.hIcon = LoadApplicationIcon(TIconSize::Large);
-        windowClass.hIconSm = LoadApplicationIcon(TIconSize::Small);
+        windowClass.hIcon = SharedClassIcon();
         windowClass.lpszClassName = ProgressClass;
         if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             throw std::runtime_error("the progress window class cannot be registered");
 
-        const int dpi = ZvSystemDpi();
-        const auto s = [dpi](int logical) { return ZvScale(logical, dpi); };
+        // Centred in the primary monitor's work area, in that monitor's scale.
+        const TMonitorLayout layout = CurrentMonitorLayout();
+        int dpi = layout.Primary().Facts.Dpi;
+        const auto s = [&dpi](int logical) { return ZvScale(logical, dpi); };
         const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
         const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_TOPMOST;
         RECT frame{0, 0, s(ClientWidth), s(ClientHeight)};
         ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-        RECT work{};
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const RECT work = ToNative(layout.Primary().Facts.DeviceWork);
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
         FWindow.Reset(::CreateWindowExW(
@@ -59,6 +60,12 @@ public:
         if (!FWindow)
             throw std::runtime_error("the progress window cannot be created");
         ::SetWindowLongPtrW(FWindow.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        dpi = ZvDpiForWindow(FWindow.Get());
+        FDpi = dpi;
+        FIconLarge = LoadApplicationIcon(TIconSize::Large, dpi);
+        FIconSmall = LoadApplicationIcon(TIconSize::Small, dpi);
+        ::SendMessageW(FWindow.Get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIconLarge.Get()));
+        ::SendMessageW(FWindow.Get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FIconSmall.Get()));
 
         // Asked for with the Chinese character set, so that where this face
         // is missing the font mapper still picks one with the texts' glyphs.
@@ -105,7 +112,7 @@ public:
 private:
     HWND Child(const wchar_t* className, const std::wstring& text, DWORD style, const TRect& logical, int id = 0)
     {
-        const RECT r = ZvScaleRect(logical, ZvSystemDpi());
+        const RECT r = ZvScaleRect(logical, FDpi);
         HWND child =
             ::CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                               r.right - r.left, r.bottom - r.top, FWindow.Get(),
@@ -136,11 +143,14 @@ private:
 
     std::function<void()> FCancel;
     TFontHandle FFont;
+    TIconHandle FIconLarge; // the caption's icons, destroyed after the window
+    TIconHandle FIconSmall;
     TWindowHandle FWindow; // destroyed before the font it uses
     HWND FBar = nullptr;
     HWND FDetail = nullptr;
     HWND FButton = nullptr;
     bool FMarquee = false;
+    int FDpi = ZvLogicalDpi;
 };
 
 } // namespace

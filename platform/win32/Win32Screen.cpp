@@ -3,20 +3,17 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/win32/Dpi.h"
+#include "platform/win32/Monitors.h"
 
 TSize TWin32Screen::ScreenSize() const
 {
-    const int dpi = ZvSystemDpi();
-    return {ZvUnscale(GetSystemMetrics(SM_CXSCREEN), dpi), ZvUnscale(GetSystemMetrics(SM_CYSCREEN), dpi)};
+    const TRect primary = CurrentMonitorLayout().Primary().Logical;
+    return {primary.Width(), primary.Height()};
 }
 
 TRect TWin32Screen::WorkArea() const
 {
-    RECT area{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
-        area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return ZvUnscaleRect(area, ZvSystemDpi());
+    return CurrentMonitorLayout().Primary().LogicalWork;
 }
 
 std::optional<TRect> TWin32Screen::TaskbarRect() const
@@ -27,19 +24,19 @@ std::optional<TRect> TWin32Screen::TaskbarRect() const
     data.cbSize = sizeof(data);
     if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
         return std::nullopt;
-    return ZvUnscaleRect(data.rc, ZvSystemDpi());
+    return CurrentMonitorLayout().ToLogical(ToGeometry(data.rc));
 }
 
 std::vector<TRect> TWin32Screen::ForegroundChainClientRects() const
 {
     std::vector<TRect> rects;
-    const int dpi = ZvSystemDpi();
+    const TMonitorLayout layout = CurrentMonitorLayout();
     for (HWND window = GetForegroundWindow(); window && rects.size() < 64; window = GetParent(window)) {
         WINDOWINFO info{};
         info.cbSize = sizeof(info);
         if (!GetWindowInfo(window, &info))
             break;
-        rects.push_back(ZvUnscaleRect(info.rcClient, dpi));
+        rects.push_back(layout.ToLogical(ToGeometry(info.rcClient)));
     }
     return rects;
 }
@@ -48,5 +45,5 @@ TPoint TWin32Screen::CursorPos() const
 {
     POINT cursor{};
     GetCursorPos(&cursor);
-    return ZvUnscalePoint(cursor, ZvSystemDpi());
+    return CurrentMonitorLayout().ToLogical(TPoint{cursor.x, cursor.y});
 }

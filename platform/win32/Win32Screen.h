@@ -1,4 +1,5 @@
-// The screen in logical pixels (the system DPI's scale).
+// The screen in logical pixels: each position in the scale of the monitor it
+// lies on (MonitorLayout.h says how the desk is laid out).
 #pragma once
 
 #include "platform/IScreen.h"

@@ -6,11 +6,22 @@
 
 #include "platform/IWindow.h"
 #include "platform/win32/AppIcon.h"
+#include "platform/win32/Monitors.h"
 #include "platform/win32/WindowWords.h"
 
 namespace {
 
 constexpr wchar_t ListenerClass[] = L"TZvTrayListener";
+
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
+
+// The notification area is on the primary monitor's taskbar.
+int TrayDpi()
+{
+    return ZvDpiForMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
 
 } // namespace
 
@@ -42,7 +53,31 @@ LRESULT CALLBACK TWin32Tray::ListenerProc(HWND window, UINT message, WPARAM wPar
         self->AddAllAgain();
         return 0;
     }
+    if (self && (message == WM_DPICHANGED || message == WM_DISPLAYCHANGE))
+        self->FollowScale();
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HICON TWin32Tray::Icon()
+{
+    // Small at the scale of the taskbar's monitor; loaded once per scale.
+    const int dpi = TrayDpi();
+    if (!FIcon || FIconDpi != dpi) {
+        FIcon = LoadApplicationIcon(TIconSize::Small, dpi);
+        FIconDpi = dpi;
+    }
+    return FIcon.Get();
+}
+
+int TWin32Tray::FollowScale()
+{
+    if (FIcon && FIconDpi == TrayDpi())
+        return 0;
+    std::erase_if(FAdded, [](const TAddedIcon& icon) { return !IsWindow(icon.Owner); });
+    int changed = 0;
+    for (const TAddedIcon& icon : FAdded)
+        changed += Notify(NIM_MODIFY, icon.Owner, icon.Record) ? 1 : 0;
+    return changed;
 }
 
 bool TWin32Tray::Notify(DWORD command, HWND owner, const TTrayIconRecord& record)
@@ -55,7 +90,7 @@ bool TWin32Tray::Notify(DWORD command, HWND owner, const TTrayIconRecord& record
     // owner with WM_TRAYICON; a removal names only owner and id.
     data.uFlags = command == NIM_DELETE ? 0 : NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_TRAYICON;
-    data.hIcon = LoadApplicationIcon(TIconSize::Small);
+    data.hIcon = command == NIM_DELETE ? nullptr : Icon();
     record.Tip.copy(data.szTip, std::size(data.szTip) - 1);
     return Shell_NotifyIconW(command, &data) != FALSE;
 }

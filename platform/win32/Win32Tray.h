@@ -1,5 +1,7 @@
 // Notification-area icons through Shell_NotifyIconW. The icons added are kept
 // and added again when the shell's taskbar is re-created ("TaskbarCreated").
+// The icon is the small application icon at the scale of the taskbar's
+// monitor, set again when that scale changes.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +24,9 @@ public:
 
     // Adds every added icon again (the shell lost them); returns how many the shell took.
     int AddAllAgain();
+    // Gives the added icons the small icon of the taskbar's scale when that
+    // changed; returns how many the shell took.
+    int FollowScale();
 
 private:
     struct TAddedIcon {
@@ -29,9 +34,12 @@ private:
         TTrayIconRecord Record;
     };
     static LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static bool Notify(DWORD command, HWND owner, const TTrayIconRecord& record);
+    bool Notify(DWORD command, HWND owner, const TTrayIconRecord& record);
+    HICON Icon();
 
     std::vector<TAddedIcon> FAdded;
     UINT FTaskbarCreated;
+    TIconHandle FIcon; // what the shell was last given (it keeps a copy)
+    int FIconDpi = 0;
     TWindowHandle FListener; // hidden top-level window: hears the shell's broadcast
 };

@@ -3,11 +3,13 @@
 #include <windowsx.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win32/AppIcon.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/LayeredPicture.h"
+#include "platform/win32/Monitors.h"
 #include "platform/win32/WindowWords.h"
 
 namespace {
@@ -34,8 +36,8 @@ std::wstring RegisterFormClass(const std::wstring& requested, WNDPROC procedure)
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadApplicationIcon(TIconSize::Large);
-    windowClass.hIconSm = LoadApplicationIcon(TIconSize::Small);
+    // No small class icon: the system takes one of the resource's sizes.
+    windowClass.hIcon = SharedClassIcon();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = name.c_str();
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -82,8 +84,10 @@ TWin32Window::TWin32Window(const TWindowParams& params, IWindowEvents& events, I
     // An owned window stays above its owner and hides with it; the desktop as
     // parent makes an independent top-level window.
     HWND owner = params.Owner && !params.DesktopParent ? reinterpret_cast<HWND>(params.Owner->Handle()) : nullptr;
-    int dpi = owner ? ZvDpiForWindow(owner) : ZvSystemDpi();
-    RECT area = ZvScaleRect(params.Bounds, dpi);
+    // In the scale of the monitor the window lands on.
+    const TMonitorLayout layout = CurrentMonitorLayout();
+    const int dpi = layout.DpiOf(params.Bounds);
+    RECT area = ToNative(layout.ToDevice(params.Bounds));
     const DWORD style = WS_POPUP | WS_CLIPCHILDREN | StyleBitsOf(params.Traits);
     const DWORD exStyle = ExStyleBitsOf(params.Traits) | (FColorKey ? WS_EX_LAYERED : 0);
     CreateWindowExW(exStyle, className.c_str(), params.Caption.c_str(), style, area.left, area.top,
@@ -158,13 +162,17 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETMINMAXINFO: {
         auto* native = reinterpret_cast<MINMAXINFO*>(lParam);
-        const int dpi = Dpi();
+        // The maximised size and place are the primary monitor's, whichever
+        // monitor the window is on: the system carries them over to it.
+        const TMonitorLayout layout = CurrentMonitorLayout();
         TMinMaxInfo info;
-        info.MaxSize = {ZvUnscale(native->ptMaxSize.x, dpi), ZvUnscale(native->ptMaxSize.y, dpi)};
-        info.MaxPosition = ZvUnscalePoint(native->ptMaxPosition, dpi);
+        info.MaxSize = layout.PrimarySizeToLogical({native->ptMaxSize.x, native->ptMaxSize.y});
+        info.MaxPosition = layout.PrimaryPointToLogical({native->ptMaxPosition.x, native->ptMaxPosition.y});
         FEvents.OnGetMinMaxInfo(info);
-        native->ptMaxSize = {ZvScale(info.MaxSize.Width, dpi), ZvScale(info.MaxSize.Height, dpi)};
-        native->ptMaxPosition = ZvScalePoint(info.MaxPosition, dpi);
+        const TSize size = layout.PrimarySizeToDevice(info.MaxSize);
+        const TPoint place = layout.PrimaryPointToDevice(info.MaxPosition);
+        native->ptMaxSize = {size.Width, size.Height};
+        native->ptMaxPosition = {place.X, place.Y};
         return 0;
     }
     case WM_NCHITTEST: {
@@ -287,13 +295,17 @@ void TWin32Window::DpiChanged(int dpi, const RECT& suggested)
 {
     const int previous = FDpi;
     FDpi = dpi;
-    SetWindowPos(FHandle.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A move of ours to a monitor of another scale already has its place.
+    const RECT place = FPlacing ? *FPlacing : suggested;
+    SetWindowPos(FHandle.Get(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     if (previous > 0 && previous != dpi)
         RescaleChildren(FHandle.Get(), previous, dpi);
     if (!FLayeredPng.empty())
         ApplyLayeredPicture(FHandle.Get(), FLayeredPng, FLayeredAlpha, dpi);
     FSurface->DpiChanged();
+    if (FIconLarge)
+        SetApplicationIcons(dpi);
     InvalidateRect(FHandle.Get(), nullptr, FALSE);
 }
 
@@ -310,7 +322,32 @@ TPoint TWin32Window::ClientPoint(LPARAM lParam) const
 TPoint TWin32Window::ScreenPoint(LPARAM lParam) const
 {
     // Signed 16-bit coordinates: a second monitor left of the first is negative.
-    return ZvUnscalePoint(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, Dpi());
+    return FromWindowOffset(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+}
+
+TPoint TWin32Window::FromWindowOffset(POINT device) const
+{
+    // Measured from the window's corner in the window's scale, so that a
+    // point of the window is inside Bounds() whichever monitor it is over.
+    RECT r{};
+    if (FHandle)
+        GetWindowRect(FHandle.Get(), &r);
+    const TRect bounds = CurrentMonitorLayout().ToLogical(ToGeometry(r));
+    const int dpi = Dpi();
+    return {bounds.Left + ZvUnscale(device.x - r.left, dpi), bounds.Top + ZvUnscale(device.y - r.top, dpi)};
+}
+
+void TWin32Window::PlaceOnDesk(const TRect& device, int dpi, HWND after, UINT flags)
+{
+    // Where the monitor's scale is not the window's, the system's change of
+    // scale keeps this place and size.
+    const RECT r = ToNative(device);
+    if (dpi != Dpi()) {
+        flags &= ~static_cast<UINT>(SWP_NOSIZE);
+        FPlacing = r;
+    }
+    SetWindowPos(FHandle.Get(), after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+    FPlacing.reset();
 }
 
 TNativeHandle TWin32Window::Handle() const
@@ -323,14 +360,14 @@ TRect TWin32Window::Bounds() const
     RECT r{};
     if (FHandle)
         GetWindowRect(FHandle.Get(), &r);
-    return ZvUnscaleRect(r, Dpi());
+    return CurrentMonitorLayout().ToLogical(ToGeometry(r));
 }
 
 void TWin32Window::SetBounds(const TRect& bounds)
 {
-    const RECT r = ZvScaleRect(bounds, Dpi());
-    SetWindowPos(FHandle.Get(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // In the scale of the monitor the window lands on.
+    const TMonitorLayout layout = CurrentMonitorLayout();
+    PlaceOnDesk(layout.ToDevice(bounds), layout.DpiOf(bounds), nullptr, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TSize TWin32Window::ClientSize() const
@@ -344,19 +381,23 @@ TSize TWin32Window::ClientSize() const
 
 void TWin32Window::MoveTo(TPoint topLeft)
 {
-    const POINT p = ZvScalePoint(topLeft, Dpi());
-    SetWindowPos(FHandle.Get(), HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE);
+    const TMonitorLayout layout = CurrentMonitorLayout();
+    const TRect bounds = Bounds();
+    const TRect moved = TRect::FromSize(topLeft.X, topLeft.Y, bounds.Width(), bounds.Height());
+    PlaceOnDesk(layout.ToDevice(moved), layout.DpiOf(moved), HWND_TOP, SWP_NOSIZE);
 }
 
 void TWin32Window::PlaceTopmost(TPoint topLeft, TTopmostPlacement placement)
 {
-    const POINT p = ZvScalePoint(topLeft, Dpi());
     UINT flags = SWP_NOSIZE | SWP_NOACTIVATE;
     if (!placement.AboveOthers)
         flags |= SWP_NOZORDER;
     if (placement.Show)
         flags |= SWP_SHOWWINDOW;
-    SetWindowPos(FHandle.Get(), HWND_TOPMOST, p.x, p.y, 0, 0, flags);
+    // Placed against the point (a work area's corner): by the monitor holding it.
+    const TMonitorLayout layout = CurrentMonitorLayout();
+    const TRect bounds = Bounds();
+    PlaceOnDesk(layout.PlaceAt(topLeft, {bounds.Width(), bounds.Height()}), layout.DpiAt(topLeft), HWND_TOPMOST, flags);
 }
 
 void TWin32Window::Show()
@@ -460,9 +501,19 @@ std::wstring TWin32Window::Caption() const
 
 void TWin32Window::SetIconFromApplication()
 {
-    SendMessageW(FHandle.Get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadApplicationIcon(TIconSize::Large)));
-    SendMessageW(FHandle.Get(), WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(LoadApplicationIcon(TIconSize::Small)));
+    SetApplicationIcons(Dpi());
+}
+
+void TWin32Window::SetApplicationIcons(int dpi)
+{
+    // At the sizes of the window's DPI; set again when that changes.
+    TIconHandle large = LoadApplicationIcon(TIconSize::Large, dpi);
+    TIconHandle small = LoadApplicationIcon(TIconSize::Small, dpi);
+    SendMessageW(FHandle.Get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.Get()));
+    SendMessageW(FHandle.Get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Get()));
+    // The icons the window showed until now are destroyed here.
+    FIconLarge = std::move(large);
+    FIconSmall = std::move(small);
 }
 
 TWindowTraits TWin32Window::Traits() const
@@ -557,10 +608,9 @@ void TWin32Window::Close()
 
 TPoint TWin32Window::ClientToScreen(TPoint client) const
 {
-    const int dpi = Dpi();
-    POINT p = ZvScalePoint(client, dpi);
+    POINT p = ZvScalePoint(client, Dpi());
     ::ClientToScreen(FHandle.Get(), &p);
-    return ZvUnscalePoint(p, dpi);
+    return FromWindowOffset(p);
 }
 
 IPicture* TWin32Window::AddPicture(const TPictureParams& params)

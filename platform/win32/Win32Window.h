@@ -62,12 +62,17 @@ private:
     bool HandleMouse(UINT message, LPARAM lParam);
     void Paint();
     void DpiChanged(int dpi, const RECT& suggested);
+    void SetApplicationIcons(int dpi);
     int Dpi() const;
     TPoint ClientPoint(LPARAM lParam) const;
     TPoint ScreenPoint(LPARAM lParam) const;
+    TPoint FromWindowOffset(POINT device) const;
+    void PlaceOnDesk(const TRect& device, int dpi, HWND after, UINT flags);
 
     IWindowEvents& FEvents;
     TEventNet FNet;
+    TIconHandle FIconLarge; // the window's own icons, destroyed after the window
+    TIconHandle FIconSmall;
     // The native window, from WM_NCCREATE on. The window system destroys it
     // on a close; WM_NCDESTROY then lets go of it without destroying it again.
     TWindowHandle FHandle;
@@ -85,6 +90,7 @@ private:
     std::uint32_t FColor;
     bool FColorKey;
     int FDpi = ZvInitialDpi;
+    std::optional<RECT> FPlacing;          // the place of a move of ours, while it runs
     std::vector<std::uint8_t> FLayeredPng; // kept to redraw at another DPI
     int FLayeredAlpha = 255;
     std::unique_ptr<TControlSurface> FSurface;
