@@ -14,6 +14,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/IControls.h"
+#include "platform/IResources.h"
 #include "platform/IWindowEvents.h"
 
 // Commands that change the native visibility without the framework's visible
@@ -83,6 +84,13 @@ public:
     // picture's size; fully transparent pixels let clicks through.
     // constantAlpha 0..255 multiplies every pixel.
     virtual bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) = 0;
+    // The same with a built-in picture, by resource name: a backend that
+    // draws at the display's density takes the drawing of the picture that
+    // suits the window's scale (its "2x" twin) and follows changes of it.
+    virtual bool SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha)
+    {
+        return SetLayeredPicture(resources.Find(name), constantAlpha);
+    }
 
     // The system's own handling of a system command: minimise, maximise,
     // restore, close, the move loops. While the window handles a command the

@@ -75,14 +75,13 @@ int TFormBack::ConstantAlphaFor(int opacityPercent)
 void TFormBack::DrawLayeredBackground(const TPorts& ports, IWindow& window, const std::string& resourceName,
                                       int opacityPercent)
 {
-    const auto png = ports.Resources->Find(resourceName);
-    if (png.empty())
+    if (ports.Resources->Find(resourceName).empty())
         throw std::runtime_error("The picture resource " + resourceName + " is missing.");
     const int alpha = ConstantAlphaFor(opacityPercent);
     TWindowTraits traits = window.Traits();
     traits.Layered = true;
     window.SetTraits(traits);
-    window.SetLayeredPicture(png, alpha);
+    window.SetLayeredPictureResource(*ports.Resources, resourceName, alpha);
 }
 
 std::wstring TFormBack::MakeTempImageName(const TTimeOfDay& utc)

@@ -7,13 +7,14 @@
 #include "platform/win32/GdiPlusImage.h"
 #include "platform/win32/Handles.h"
 
-bool ApplyLayeredPicture(HWND window, std::span<const std::uint8_t> png, int constantAlpha, int dpi)
+bool ApplyLayeredPicture(HWND window, std::span<const std::uint8_t> png, int constantAlpha, int dpi, int density)
 {
     auto picture = TPicturePixels::Decode(png);
-    if (!picture)
+    if (!picture || density < 1)
         return false;
+    const int perDevice = ZvLogicalDpi * density;
     const TPremultipliedPixels pixels =
-        picture->Render(ZvScale(picture->Width(), dpi), ZvScale(picture->Height(), dpi));
+        picture->Render(MulDiv(picture->Width(), dpi, perDevice), MulDiv(picture->Height(), dpi, perDevice));
     if (pixels.Pixels.empty())
         return false;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/PictureDensity.h"
 #include "platform/win32/Dpi.h"
 
 namespace {
@@ -89,30 +90,56 @@ public:
     void SetPicture(const std::string& resourceName) override
     {
         FSurface.Invalidate(FBounds);
-        FPicture = TPicturePixels::Decode(FSurface.Resources().Find(resourceName));
-        if (FAutoSize && FPicture) {
-            FBounds.Right = FBounds.Left + FPicture->Width();
-            FBounds.Bottom = FBounds.Top + FPicture->Height();
-        }
+        FName = resourceName;
+        Choose(FSurface.Dpi(), true);
         FSurface.Invalidate(FBounds);
     }
 
     void Paint(HDC dc, int dpi) override
     {
+        Choose(dpi);
         if (!FVisible || !FPicture)
             return;
         const RECT box = ZvScaleRect(FBounds, dpi);
         RECT destination = box;
         if (!FStretch) {
-            destination.right = box.left + ZvScale(FPicture->Width(), dpi);
-            destination.bottom = box.top + ZvScale(FPicture->Height(), dpi);
+            // The drawing's logical size at the window's DPI: a "2x" drawing
+            // 1:1 at 192 DPI, scaled down (high quality) between.
+            const int perDevice = ZvLogicalDpi * FDensity;
+            destination.right = box.left + MulDiv(FPicture->Width(), dpi, perDevice);
+            destination.bottom = box.top + MulDiv(FPicture->Height(), dpi, perDevice);
         }
         FPicture->Draw(dc, destination, box);
     }
 
+    void DpiChanged() override { Choose(FSurface.Dpi()); }
+
 private:
+    // Decodes the drawing that suits the DPI when it is not the one held:
+    // at 100 % only the 1x drawing is ever decoded.
+    void Choose(int dpi, bool anew = false)
+    {
+        if (!anew && dpi == FChosenDpi)
+            return;
+        FChosenDpi = dpi;
+        const TPictureChoice choice = ChoosePicture(FSurface.Resources(), FName, ScalePercentOfDpi(dpi));
+        if (!anew && choice.Resource == FChosen)
+            return;
+        FChosen = choice.Resource;
+        FDensity = choice.Density;
+        FPicture = TPicturePixels::Decode(FSurface.Resources().Find(choice.Resource));
+        if (FAutoSize && FPicture) {
+            FBounds.Right = FBounds.Left + (FPicture->Width() + FDensity - 1) / FDensity;
+            FBounds.Bottom = FBounds.Top + (FPicture->Height() + FDensity - 1) / FDensity;
+        }
+    }
+
     bool FAutoSize;
     bool FStretch;
+    std::string FName;   // the picture asked for
+    std::string FChosen; // the drawing of it held in FPicture
+    int FChosenDpi = 0;
+    int FDensity = 1;
     std::unique_ptr<TPicturePixels> FPicture;
 };
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/AppIcon.h"
 #include "platform/win32/Dpi.h"
@@ -24,6 +26,10 @@ constexpr int ButtonWidth = 88;
 constexpr int ButtonHeight = 28;
 constexpr int TextPointSize = 9;
 constexpr int BarSteps = 1000;
+
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 
 class TWin32ProgressWindow final : public IProgressWindow {
 public:
@@ -67,11 +73,7 @@ public:
         ::SendMessageW(FWindow.Get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIconLarge.Get()));
         ::SendMessageW(FWindow.Get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FIconSmall.Get()));
 
-        // Asked for with the Chinese character set, so that where this face
-        // is missing the font mapper still picks one with the texts' glyphs.
-        FFont.Reset(::CreateFontW(-MulDiv(TextPointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                  GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                  DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei"));
+        FFont = TextFont(dpi);
         const int inner = ClientWidth - 2 * Margin;
         Child(L"STATIC", params.Text, SS_LEFT | SS_NOPREFIX, TRect::FromSize(Margin, Margin, inner, LineHeight));
         FBar =
@@ -110,6 +112,33 @@ public:
     }
 
 private:
+    // Asked for with the Chinese character set, so that where this face is
+    // missing the font mapper still picks one with the texts' glyphs.
+    static TFontHandle TextFont(int dpi)
+    {
+        return TFontHandle(::CreateFontW(-MulDiv(TextPointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                         GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                         DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei"));
+    }
+
+    // Moved to a monitor of another scale: the same logical layout, its text
+    // in a font made for the new DPI.
+    void DpiChanged(int dpi, const RECT& suggested)
+    {
+        TFontHandle font = TextFont(dpi);
+        ::SetWindowPos(FWindow.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (const auto& [child, logical] : FChildren) {
+            const RECT r = ZvScaleRect(logical, dpi);
+            ::SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            if (font)
+                ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+        }
+        if (font)
+            FFont = std::move(font); // the old one is no child's font any more
+    }
+
     HWND Child(const wchar_t* className, const std::wstring& text, DWORD style, const TRect& logical, int id = 0)
     {
         const RECT r = ZvScaleRect(logical, FDpi);
@@ -119,6 +148,8 @@ private:
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
         if (child != nullptr && FFont)
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), FALSE);
+        if (child != nullptr)
+            FChildren.emplace_back(child, logical);
         return child;
     }
 
@@ -138,6 +169,10 @@ private:
             self->Cancel();
             return 0;
         }
+        if (self != nullptr && message == WM_DPICHANGED) {
+            self->DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        }
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
@@ -146,6 +181,7 @@ private:
     TIconHandle FIconLarge; // the caption's icons, destroyed after the window
     TIconHandle FIconSmall;
     TWindowHandle FWindow; // destroyed before the font it uses
+    std::vector<std::pair<HWND, TRect>> FChildren; // and their logical places
     HWND FBar = nullptr;
     HWND FDetail = nullptr;
     HWND FButton = nullptr;

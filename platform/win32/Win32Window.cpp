@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/PictureDensity.h"
 #include "platform/win32/AppIcon.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Handles.h"
@@ -301,8 +302,7 @@ void TWin32Window::DpiChanged(int dpi, const RECT& suggested)
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (previous > 0 && previous != dpi)
         RescaleChildren(FHandle.Get(), previous, dpi);
-    if (!FLayeredPng.empty())
-        ApplyLayeredPicture(FHandle.Get(), FLayeredPng, FLayeredAlpha, dpi);
+    ApplyLayered(dpi);
     FSurface->DpiChanged();
     if (FIconLarge)
         SetApplicationIcons(dpi);
@@ -539,9 +539,32 @@ void TWin32Window::SetTraits(const TWindowTraits& traits)
 
 bool TWin32Window::SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha)
 {
+    FLayeredResources = nullptr;
+    FLayeredName.clear();
     FLayeredPng.assign(png.begin(), png.end());
     FLayeredAlpha = constantAlpha;
-    return FHandle.Get() && ApplyLayeredPicture(FHandle.Get(), FLayeredPng, constantAlpha, Dpi());
+    return ApplyLayered(Dpi());
+}
+
+bool TWin32Window::SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha)
+{
+    FLayeredResources = &resources;
+    FLayeredName = name;
+    FLayeredPng.clear();
+    FLayeredAlpha = constantAlpha;
+    return ApplyLayered(Dpi());
+}
+
+bool TWin32Window::ApplyLayered(int dpi)
+{
+    if (!FHandle)
+        return false;
+    if (FLayeredResources && !FLayeredName.empty()) {
+        const TPictureChoice choice = ChoosePicture(*FLayeredResources, FLayeredName, ScalePercentOfDpi(dpi));
+        return ApplyLayeredPicture(FHandle.Get(), FLayeredResources->Find(choice.Resource), FLayeredAlpha, dpi,
+                                   choice.Density);
+    }
+    return !FLayeredPng.empty() && ApplyLayeredPicture(FHandle.Get(), FLayeredPng, FLayeredAlpha, dpi);
 }
 
 void TWin32Window::DefaultSysCommand(TSysCommand command)

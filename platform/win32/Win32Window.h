@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/EventNet.h"
@@ -42,6 +43,7 @@ public:
     TWindowTraits Traits() const override;
     void SetTraits(const TWindowTraits& traits) override;
     bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
+    bool SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha) override;
     void DefaultSysCommand(TSysCommand command) override;
     void SendSysCommand(TSysCommand command) override;
     void SetForeground() override;
@@ -63,6 +65,7 @@ private:
     void Paint();
     void DpiChanged(int dpi, const RECT& suggested);
     void SetApplicationIcons(int dpi);
+    bool ApplyLayered(int dpi);
     int Dpi() const;
     TPoint ClientPoint(LPARAM lParam) const;
     TPoint ScreenPoint(LPARAM lParam) const;
@@ -90,8 +93,12 @@ private:
     std::uint32_t FColor;
     bool FColorKey;
     int FDpi = ZvInitialDpi;
-    std::optional<RECT> FPlacing;          // the place of a move of ours, while it runs
-    std::vector<std::uint8_t> FLayeredPng; // kept to redraw at another DPI
+    std::optional<RECT> FPlacing; // the place of a move of ours, while it runs
+    // The layered picture, kept to redraw at another DPI: a built-in one by
+    // name (its drawing chosen per DPI), or else the bytes given.
+    const IResources* FLayeredResources = nullptr;
+    std::string FLayeredName;
+    std::vector<std::uint8_t> FLayeredPng;
     int FLayeredAlpha = 255;
     std::unique_ptr<TControlSurface> FSurface;
     static constexpr int ZvInitialDpi = 96;

@@ -123,7 +123,7 @@ TEST(BrowserHost, LivesInItsParentAndGivesBackEveryReference)
 
 // A mouse message carries device pixels; the page is laid out in CSS pixels.
 // At 150 % (144 DPI) a press 450 x 225 device pixels into the control is at
-// 300 x 150 in the page.
+// 300 x 150 in the page, at 200 % at 225 x 112.
 TEST(BrowserHost, PagePointsAreInCssPixelsOnScaledDisplays)
 {
     TBrowserTestWindow parent;
@@ -139,6 +139,9 @@ TEST(BrowserHost, PagePointsAreInCssPixelsOnScaledDisplays)
     if (dpi == 144) {
         EXPECT_EQ(page.X, 300);
         EXPECT_EQ(page.Y, 150);
+    } else if (dpi == 192) {
+        EXPECT_EQ(page.X, 225);
+        EXPECT_EQ(page.Y, 112);
     }
     EXPECT_EQ(host->PagePoint(0, 0).X, 0);
 }

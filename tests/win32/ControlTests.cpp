@@ -189,6 +189,54 @@ TEST_F(Controls, PicturesArePaintedWithTheirAlphaAtTheirPlace)
     EXPECT_EQ(ColourAt({11, 11}), 0x00FF00u);
 }
 
+// A picture with a twin drawn at twice the density: solid red at 1x, a
+// checkerboard of single device pixels (blue and green) at 2x, which no
+// scaling of the red drawing can give.
+std::uint32_t FineChecker(int x, int y)
+{
+    return (x + y) % 2 ? 0xFF00FF00u : 0xFF0000FFu;
+}
+
+TEST_F(Controls, PicturesAreDrawnFromTheDrawingThatSuitsTheDpi)
+{
+    Pictures.Pictures["Fine"] = MakePng(10, 6, [](int, int) { return 0xFFFF0000u; });
+    Pictures.Pictures["Fine2x"] = MakePng(20, 12, FineChecker);
+    Pictures.Asked.clear();
+    TPictureParams params;
+    params.Bounds = TRect::FromSize(10, 10, 0, 0);
+    params.Resource = "Fine";
+    params.AutoSize = true;
+    IPicture* picture = Window->AddPicture(params);
+    EXPECT_EQ(picture->Bounds(), TRect::FromSize(10, 10, 10, 6)) << "the same logical size at every DPI";
+    Window->RawShow(TRawShow::ShowNoActivate);
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpFor(std::chrono::milliseconds(50));
+
+    const int dpi = ExpectedDpi();
+    const RECT box = ZvScaleRect(picture->Bounds(), dpi);
+    HDC dc = GetDC(Hwnd());
+    int red = 0, exact = 0, total = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            const std::uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            ++total;
+            red += GetRValue(c) > 0x80;
+            exact += rgb == (FineChecker(x - box.left, y - box.top) & 0xFFFFFF);
+        }
+    ReleaseDC(Hwnd(), dc);
+    ASSERT_GT(total, 0);
+
+    if (dpi <= 96) {
+        EXPECT_EQ(red, total) << "the 1x drawing, as it is";
+        EXPECT_EQ(Pictures.Asked.count("Fine2x"), 0u) << "nothing but the 1x drawing is looked at";
+    } else if (dpi == 192) {
+        EXPECT_EQ(exact, total) << "the 2x drawing pixel for pixel";
+    } else {
+        EXPECT_EQ(red, 0) << "the 2x drawing scaled down, not the 1x one scaled up";
+    }
+}
+
 TEST_F(Controls, LabelsSizeToTheirTextUpToTheMaximumWidth)
 {
     TLabelParams params;

@@ -435,6 +435,42 @@ TEST_F(WindowBackend, LayeredPictureGivesTheWindowThePictureSizeAtTheDpi)
     EXPECT_EQ(window->Bounds(), TRect::FromSize(50, 40, 112, 53)) << "a failed picture leaves the window as it was";
 }
 
+// A built-in picture as the layered look: solid red at 1x, and a twin of
+// single-device-pixel squares at 2x that no scaling of the red one gives.
+TEST_F(WindowBackend, LayeredBuiltInPictureIsTheDrawingThatSuitsTheDpi)
+{
+    const auto checker = [](int x, int y) { return (x + y) % 2 ? Opaque(0x00FF00) : Opaque(0x0000FF); };
+    Pictures.Pictures["Layer"] = MakePng(12, 8, [](int, int) { return Opaque(0xFF0000); });
+    Pictures.Pictures["Layer2x"] = MakePng(24, 16, checker);
+    Pictures.Asked.clear();
+    auto window = NewWindow(TRect::FromSize(50, 40, 10, 10));
+    ASSERT_TRUE(window->SetLayeredPictureResource(Pictures, "Layer", 255));
+    EXPECT_EQ(window->Bounds(), TRect::FromSize(50, 40, 12, 8)) << "the same logical size at every DPI";
+    window->RawShow(TRawShow::ShowNoActivate);
+    PumpFor(std::chrono::milliseconds(200));
+
+    const RECT area = RectOf(Hwnd(*window));
+    const std::vector<std::uint32_t> shown = ScreenPixels(area);
+    ASSERT_FALSE(shown.empty());
+    const int width = area.right - area.left;
+    int red = 0, exact = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        red += (shown[i] >> 16) > 0x80;
+        exact += shown[i] == (checker(x, y) & 0xFFFFFF);
+    }
+    const int total = static_cast<int>(shown.size());
+    const int dpi = ExpectedDpi();
+    if (dpi <= 96) {
+        EXPECT_EQ(red, total) << "the 1x drawing, as it is";
+        EXPECT_EQ(Pictures.Asked.count("Layer2x"), 0u) << "nothing but the 1x drawing is looked at";
+    } else if (dpi == 192) {
+        EXPECT_EQ(exact, total) << "the 2x drawing pixel for pixel";
+    } else {
+        EXPECT_EQ(red, 0) << "the 2x drawing scaled down, not the 1x one scaled up";
+    }
+}
+
 // Pixels of the picture decoder: premultiplied, resized with the DPI.
 TEST(PictureDecoder, PremultipliesAndScales)
 {

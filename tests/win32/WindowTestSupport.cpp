@@ -126,6 +126,37 @@ bool SaveScreenPng(const RECT& area, const std::wstring& path)
     return saved;
 }
 
+std::vector<std::uint32_t> ScreenPixels(const RECT& area)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    TWindowDc screen(nullptr);
+    void* bits = nullptr;
+    TBitmapHandle bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    if (!bitmap || !bits || !memory)
+        return {};
+    {
+        TSelectObject selected(memory.Get(), bitmap.Get());
+        if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), area.left, area.top, SRCCOPY | CAPTUREBLT))
+            return {};
+    }
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& p : result)
+        p &= 0xFFFFFF;
+    return result;
+}
+
 std::wstring WinePath(const std::string& unixPath)
 {
     std::wstring path = L"Z:" + FromUtf8(unixPath);

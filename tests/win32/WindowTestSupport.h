@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,17 @@ bool PageEngineOn();
 // The DPI the test run was set up for (ZV_TEST_DPI, 96 when unset).
 int ExpectedDpi();
 
+// What the screen shows in the area (screen pixels), 0xRRGGBB row by row;
+// empty when it could not be read.
+std::vector<std::uint32_t> ScreenPixels(const RECT& area);
+
 class TTestPictures final : public IResources {
 public:
     std::map<std::string, std::vector<std::uint8_t>> Pictures;
+    mutable std::set<std::string> Asked; // every name looked up
     std::span<const std::uint8_t> Find(const std::string& name) const override
     {
+        Asked.insert(name);
         auto it = Pictures.find(name);
         return it == Pictures.end() ? std::span<const std::uint8_t>{} : std::span<const std::uint8_t>(it->second);
     }

@@ -1,9 +1,13 @@
-# The window backend's tests (and the browser host's placement) once more at 144 DPI (150 %), in a prefix of their own.
+# The window backend's tests (and the browser host's placement, and the
+# program's pictures on screen) once more at 144 DPI (150 %) and 192 DPI
+# (200 %), each in a prefix of its own.
 if(WIN32 AND TARGET zv_win_tests)
-  add_test(NAME win32.backend.dpi144
-           COMMAND zv_win_tests --gtest_color=no --gtest_filter=WindowBackend.*:Controls.*:ApplicationIcon*:MonitorLayout.*:Monitors.*:BrowserHost.LivesInItsParentAndGivesBackEveryReference:BrowserHost.PagePointsAreInCssPixelsOnScaledDisplays:BrowserHost.RightButtonOverThePage*:BrowserHost.WithoutTheControl*)
-  set_tests_properties(win32.backend.dpi144 PROPERTIES LABELS wine TIMEOUT 900
-    ENVIRONMENT "ZV_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-dpi144;ZV_WINE_DPI=144;ZV_TEST_DPI=144")
+  foreach(dpi 144 192)
+    add_test(NAME win32.backend.dpi${dpi}
+             COMMAND zv_win_tests --gtest_color=no --gtest_filter=WindowBackend.*:Controls.*:ProgramPicturesOnScreen.*:ApplicationIcon*:MonitorLayout.*:Monitors.*:BrowserHost.LivesInItsParentAndGivesBackEveryReference:BrowserHost.PagePointsAreInCssPixelsOnScaledDisplays:BrowserHost.RightButtonOverThePage*:BrowserHost.WithoutTheControl*)
+    set_tests_properties(win32.backend.dpi${dpi} PROPERTIES LABELS wine TIMEOUT 900
+      ENVIRONMENT "ZV_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-dpi${dpi};ZV_WINE_DPI=${dpi};ZV_TEST_DPI=${dpi}")
+  endforeach()
 endif()
 
 # The game window on its own (the login window's way of opening it), with the
