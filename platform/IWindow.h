@@ -16,6 +16,15 @@
 #include "platform/IControls.h"
 #include "platform/IWindowEvents.h"
 
+// A built-in picture's drawings: at one device pixel per logical pixel, and
+// its twin at two (empty when it has none). Built-in resources live as long
+// as the program, so a window may keep the twin's bytes to decode them only
+// when its display scales.
+struct TPictureDrawings {
+    std::span<const std::uint8_t> OneX;
+    std::span<const std::uint8_t> TwoX;
+};
+
 // Commands that change the native visibility without the framework's visible
 // flag and without running the show handler.
 enum class TRawShow { Hide, ShowNormal, ShowNoActivate };
@@ -79,6 +88,14 @@ public:
     // picture's size; fully transparent pixels let clicks through.
     // constantAlpha 0..255 multiplies every pixel.
     virtual bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) = 0;
+    // The same with the picture's twin drawn at twice the density (may be
+    // empty), for windows on displays that scale: the size and the part that
+    // takes input stay those of the 1x drawing, in logical pixels. A window
+    // that draws only at one density takes the 1x drawing.
+    virtual bool SetLayeredPictures(const TPictureDrawings& drawings, int constantAlpha)
+    {
+        return SetLayeredPicture(drawings.OneX, constantAlpha);
+    }
 
     // The system's own handling of a system command: minimise, maximise,
     // restore, close, the move loops. While the window handles a command the

@@ -5,6 +5,7 @@
 
 #include "common/CommandLine.h"
 #include "common/DecimalText.h"
+#include "common/PictureDensity.h"
 #include "common/uPublicConfig.h"
 #include "platform/IApplication.h"
 #include "platform/ICommandLine.h"
@@ -82,7 +83,12 @@ void TFormBack::DrawLayeredBackground(const TPorts& ports, IWindow& window, cons
     TWindowTraits traits = window.Traits();
     traits.Layered = true;
     window.SetTraits(traits);
-    window.SetLayeredPicture(png, alpha);
+    // The twin twice as dense, for displays that scale; found, not decoded.
+    const TPictureChoice dense = ChoosePicture(*ports.Resources, resourceName, 200);
+    TPictureDrawings drawings{png, {}};
+    if (dense.Density == 2)
+        drawings.TwoX = ports.Resources->Find(dense.Resource);
+    window.SetLayeredPictures(drawings, alpha);
 }
 
 std::wstring TFormBack::MakeTempImageName(const TTimeOfDay& utc)

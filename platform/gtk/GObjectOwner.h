@@ -61,6 +61,11 @@ struct TGErrorDeleter {
 };
 using TGErrorPtr = std::unique_ptr<GError, TGErrorDeleter>;
 
+struct TGBytesDeleter {
+    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+using TGBytesPtr = std::unique_ptr<GBytes, TGBytesDeleter>;
+
 struct TGMainContextDeleter {
     void operator()(GMainContext* context) const { g_main_context_unref(context); }
 };

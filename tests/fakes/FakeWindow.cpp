@@ -157,6 +157,12 @@ bool TFakeWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int const
     return true;
 }
 
+bool TFakeWindow::SetLayeredPictures(const TPictureDrawings& drawings, int constantAlpha)
+{
+    LayeredPng2x.assign(drawings.TwoX.begin(), drawings.TwoX.end());
+    return SetLayeredPicture(drawings.OneX, constantAlpha);
+}
+
 void TFakeWindow::DefaultSysCommand(TSysCommand command)
 {
     Log("DefaultSysCommand(" + SysCommandName(command) + ")");

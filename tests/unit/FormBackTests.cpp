@@ -211,6 +211,7 @@ TEST_F(TFormBackTest, DrawLayeredBackgroundUsesTheNamedPictureAndOpacity)
     TFormBack::DrawLayeredBackground(Context.Ports, back, "PopupBackImage", 30);
     EXPECT_EQ(back.LayeredAlpha, 76);
     EXPECT_EQ(back.LayeredPng, Fake.Resources.Pictures.at("PopupBackImage"));
+    EXPECT_EQ(back.LayeredPng2x, Fake.Resources.Pictures.at("PopupBackImage2x")) << "the twin for scaled displays";
     EXPECT_THROW(TFormBack::DrawLayeredBackground(Context.Ports, back, "NoSuchPicture", 100), std::runtime_error);
 }
 
