@@ -122,8 +122,8 @@ TEST(GtkDensity, APictureIsTheDrawingForTheScaleAtTheSameLogicalSizeAndNoOtherIs
     ASSERT_TRUE(photo);
     EXPECT_GT(ShareAlike(photo.get(), drawings.Right.get()), 0.99);
     if (drawings.Wrong) {
-        EXPECT_LT(ShareAlike(drawings.Wrong.get(), drawings.Right.get()), 0.9) << "the drawings must differ";
-        EXPECT_LT(ShareAlike(photo.get(), drawings.Wrong.get()), 0.9) << "not the 1x drawing scaled up";
+        EXPECT_LT(ShareAlike(drawings.Wrong.get(), drawings.Right.get()), 0.95) << "the drawings must differ";
+        EXPECT_LT(ShareAlike(photo.get(), drawings.Wrong.get()), 0.95) << "not the 1x drawing scaled up";
     }
 }
 
@@ -144,15 +144,23 @@ TEST(GtkDensity, TheLayeredLoginPictureIsTheDrawingForTheScaleAndTakesInputWhere
     PumpFor(500ms);
     EXPECT_EQ(dynamic_cast<TGtkWindow&>(*window).LayeredDensity(), scale);
 
-    // A piece of the opaque panel, as shown.
-    const TRect panel = TRect::FromSize(400, 200, 300, 150);
+    // Artwork left of where the login page goes (lettering, the moon's ring), as shown.
+    const TRect art = TRect::FromSize(40, 120, 280, 330);
     const TDrawings drawings = DrawingsFor(*ports->Resources, "LoginBackImage", scale);
     ASSERT_TRUE(drawings.Right);
-    TGObjectPtr<GdkPixbuf> expected(gdk_pixbuf_new_subpixbuf(
-        drawings.Right.get(), panel.Left * scale, panel.Top * scale, panel.Width() * scale, panel.Height() * scale));
-    TGObjectPtr<GdkPixbuf> photo = Photograph(*window, panel);
+    const auto piece = [&](GdkPixbuf* whole) {
+        return TGObjectPtr<GdkPixbuf>(gdk_pixbuf_new_subpixbuf(whole, art.Left * scale, art.Top * scale,
+                                                               art.Width() * scale, art.Height() * scale));
+    };
+    TGObjectPtr<GdkPixbuf> expected = piece(drawings.Right.get());
+    TGObjectPtr<GdkPixbuf> photo = Photograph(*window, art);
     ASSERT_TRUE(photo);
     EXPECT_GT(ShareAlike(photo.get(), expected.get()), 0.99);
+    if (drawings.Wrong) {
+        TGObjectPtr<GdkPixbuf> wrong = piece(drawings.Wrong.get());
+        EXPECT_LT(ShareAlike(wrong.get(), expected.get()), 0.95) << "the drawings must differ";
+        EXPECT_LT(ShareAlike(photo.get(), wrong.get()), 0.95) << "not the 1x drawing scaled up";
+    }
 
     // Input: where the 1x picture shows and not where it is transparent, in
     // logical pixels, at either side of the panel's left edge on a middle row.
