@@ -1,5 +1,5 @@
 // Owners for GLib-allocated things: one reference of a GObject, one g_malloc'd
-// block, a GError, a main context, an attached source, and a std::function
+// block, a GError, a GBytes, a main context, an attached source, and a std::function
 // handed to a GLib callback.
 #pragma once
 
