@@ -1,5 +1,5 @@
 // Owners for GLib-allocated things: one reference of a GObject, one g_malloc'd
-// block, a GError, a main context, an attached source, and a std::function
+// block, a GError, a GBytes, a main context, an attached source, and a std::function
 // handed to a GLib callback.
 #pragma once
 
@@ -60,6 +60,11 @@ struct TGErrorDeleter {
     void operator()(GError* error) const { g_error_free(error); }
 };
 using TGErrorPtr = std::unique_ptr<GError, TGErrorDeleter>;
+
+struct TGBytesDeleter {
+    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+using TGBytesPtr = std::unique_ptr<GBytes, TGBytesDeleter>;
 
 struct TGMainContextDeleter {
     void operator()(GMainContext* context) const { g_main_context_unref(context); }

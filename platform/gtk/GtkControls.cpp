@@ -132,40 +132,67 @@ gboolean TGtkControl::CrossingThunk(GtkWidget*, GdkEventCrossing* event, gpointe
 // ---------------------------------------------------------------------------
 
 TGtkPicture::TGtkPicture(IGtkControlHost& host, TPictureStore& pictures, const TPictureParams& params)
-    : TGtkControl(host, params.Events, params.Cursor, params.Enabled), FPictures(pictures), FAutoSize(params.AutoSize),
-      FStretch(params.Stretch)
+    : TGtkControl(host, params.Events, params.Cursor, params.Enabled), FPictures(pictures), FResource(params.Resource),
+      FAutoSize(params.AutoSize), FStretch(params.Stretch)
 {
-    FPixbuf = params.Resource.empty() ? TGObjectPtr<GdkPixbuf>() : FPictures.Find(params.Resource);
+    Pick(gtk_widget_get_scale_factor(Widget()));
+    g_signal_connect(Widget(), "notify::scale-factor", G_CALLBACK(ScaleChangedThunk), this);
     TRect bounds = params.Bounds;
-    if (FAutoSize && FPixbuf) {
-        bounds = TRect::FromSize(bounds.Left, bounds.Top, gdk_pixbuf_get_width(FPixbuf.get()),
-                                 gdk_pixbuf_get_height(FPixbuf.get()));
+    if (FAutoSize && FPicture) {
+        const TSize size = FPicture.LogicalSize();
+        bounds = TRect::FromSize(bounds.Left, bounds.Top, size.Width, size.Height);
     }
     PlaceAt(bounds);
 }
 
+TGtkPicture::~TGtkPicture()
+{
+    g_signal_handlers_disconnect_by_data(Widget(), this);
+}
+
+void TGtkPicture::Pick(int scaleFactor)
+{
+    FScale = scaleFactor;
+    FPicture = FResource.empty() ? TScaledPicture() : FPictures.FindFor(FResource, scaleFactor);
+    FSurface = FPicture.NewSurface();
+}
+
+void TGtkPicture::ScaleChangedThunk(GObject* widget, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<TGtkPicture*>(data);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(widget));
+    if (scale != self->FScale) {
+        self->Pick(scale);
+        gtk_widget_queue_draw(GTK_WIDGET(widget));
+    }
+}
+
 void TGtkPicture::SetPicture(const std::string& resourceName)
 {
-    FPixbuf = FPictures.Find(resourceName);
+    FResource = resourceName;
+    Pick(gtk_widget_get_scale_factor(Widget()));
     TRect bounds = Bounds();
-    if (FAutoSize && FPixbuf) {
-        bounds = TRect::FromSize(bounds.Left, bounds.Top, gdk_pixbuf_get_width(FPixbuf.get()),
-                                 gdk_pixbuf_get_height(FPixbuf.get()));
+    if (FAutoSize && FPicture) {
+        const TSize size = FPicture.LogicalSize();
+        bounds = TRect::FromSize(bounds.Left, bounds.Top, size.Width, size.Height);
     }
     PlaceAt(bounds);
 }
 
 void TGtkPicture::Paint(cairo_t* cr, int width, int height)
 {
-    if (!FPixbuf) {
+    const int scale = gtk_widget_get_scale_factor(Widget());
+    if (scale != FScale) {
+        Pick(scale);
+    }
+    if (!FSurface) {
         return;
     }
-    const int pw = gdk_pixbuf_get_width(FPixbuf.get());
-    const int ph = gdk_pixbuf_get_height(FPixbuf.get());
-    if (FStretch && pw > 0 && ph > 0) {
-        cairo_scale(cr, double(width) / pw, double(height) / ph);
+    const TSize size = FPicture.LogicalSize();
+    if (FStretch && size.Width > 0 && size.Height > 0) {
+        cairo_scale(cr, double(width) / size.Width, double(height) / size.Height);
     }
-    gdk_cairo_set_source_pixbuf(cr, FPixbuf.get(), 0, 0);
+    cairo_set_source_surface(cr, FSurface.get(), 0, 0);
     cairo_paint(cr);
 }
 

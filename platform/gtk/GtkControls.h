@@ -6,8 +6,7 @@
 #include "common/EventNet.h"
 #include "platform/IWindow.h"
 #include "platform/gtk/GObjectOwner.h"
-
-class TPictureStore;
+#include "platform/gtk/GtkPictures.h"
 
 // What a control needs of the window it sits on.
 class IGtkControlHost {
@@ -61,6 +60,7 @@ private:
 class TGtkPicture final : public IPicture, public TGtkControl {
 public:
     TGtkPicture(IGtkControlHost& host, TPictureStore& pictures, const TPictureParams& params);
+    ~TGtkPicture() override;
 
     TRect Bounds() const override { return ControlBounds(); }
     void SetBounds(const TRect& bounds) override { PlaceAt(bounds); }
@@ -70,9 +70,15 @@ public:
 
 private:
     void Paint(cairo_t* cr, int width, int height) override;
+    // Takes the drawing of the picture that suits the control's scale factor.
+    void Pick(int scaleFactor);
+    static void ScaleChangedThunk(GObject* widget, GParamSpec*, gpointer self);
 
     TPictureStore& FPictures;
-    TGObjectPtr<GdkPixbuf> FPixbuf;
+    std::string FResource;
+    int FScale = 0; // the scale factor the drawing was picked for
+    TScaledPicture FPicture;
+    TCairoSurfacePtr FSurface;
     bool FAutoSize;
     bool FStretch;
 };

@@ -50,27 +50,43 @@ cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf, int constantAlpha)
 
 } // namespace
 
-bool TLayeredSurface::SetPicture(std::span<const std::uint8_t> png, int constantAlpha)
+bool TLayeredSurface::SetPicture(const TPictureDrawings& drawings, int constantAlpha)
 {
-    TGObjectPtr<GdkPixbuf> picture = DecodePicture(png);
+    TGObjectPtr<GdkPixbuf> picture = DecodePicture(drawings.OneX);
     if (!picture) {
         return false;
     }
     FConstantAlpha = std::clamp(constantAlpha, 0, 255);
-    FSurface.reset(gdk_cairo_surface_create_from_pixbuf(picture.get(), 1, nullptr));
+    FSurface = TScaledPicture{picture, 1}.NewSurface();
+    FDenseSurface.reset();
+    FTwoX = drawings.TwoX;
+    FTwoXFailed = FTwoX.empty();
     FOpaque.reset(OpaqueRegion(picture.get(), FConstantAlpha));
     FSize = {gdk_pixbuf_get_width(picture.get()), gdk_pixbuf_get_height(picture.get())};
     return true;
 }
 
-void TLayeredSurface::Paint(cairo_t* cr) const
+void TLayeredSurface::Paint(cairo_t* cr, int scaleFactor)
 {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_paint(cr);
-    if (FSurface) {
-        cairo_set_source_surface(cr, FSurface.get(), 0, 0);
-        cairo_paint_with_alpha(cr, FConstantAlpha / 255.0);
+    if (!FSurface) {
+        return;
     }
+    if (scaleFactor > 1 && !FDenseSurface && !FTwoXFailed) {
+        TGObjectPtr<GdkPixbuf> twin = DecodePicture(FTwoX);
+        // Only a twin of exactly twice the size lands on the 1x one's place.
+        if (twin && gdk_pixbuf_get_width(twin.get()) == 2 * FSize.Width &&
+            gdk_pixbuf_get_height(twin.get()) == 2 * FSize.Height) {
+            FDenseSurface = TScaledPicture{twin, 2}.NewSurface();
+        } else {
+            FTwoXFailed = true;
+        }
+    }
+    cairo_surface_t* drawing = scaleFactor > 1 && FDenseSurface ? FDenseSurface.get() : FSurface.get();
+    FPaintedDensity = drawing == FSurface.get() ? 1 : 2;
+    cairo_set_source_surface(cr, drawing, 0, 0);
+    cairo_paint_with_alpha(cr, FConstantAlpha / 255.0);
 }
 
 cairo_region_t* TLayeredSurface::NewInputRegion() const

@@ -54,9 +54,18 @@ bool TGtkTray::Add(IWindow& owner, const TTrayIconRecord& record)
     if (FIcons.count(key)) {
         return false; // NIM_ADD of an icon that exists fails
     }
-    TGObjectPtr<GdkPixbuf> picture = FPictures.Find("AppIconImage");
-    GtkStatusIcon* status = picture ? gtk_status_icon_new_from_pixbuf(picture.get())
-                                    : gtk_status_icon_new_from_icon_name("applications-games");
+    // The icon as a loadable icon, not a pixbuf: GTK loads it at the tray's
+    // size times the scale factor (at 2 a drawing twice as dense), which it
+    // does not for a pixbuf.
+    const auto png = FPictures.Bytes("AppIconImage");
+    GtkStatusIcon* status = nullptr;
+    if (!png.empty()) {
+        TGBytesPtr bytes(g_bytes_new_static(png.data(), png.size()));
+        TGObjectPtr<GIcon> gicon(g_bytes_icon_new(bytes.get()));
+        status = gtk_status_icon_new_from_gicon(gicon.get());
+    } else {
+        status = gtk_status_icon_new_from_icon_name("applications-games");
+    }
     auto icon = std::make_unique<TIcon>(TIcon{TGObjectPtr<GtkStatusIcon>(status), window, window->Lifetime(), FNet});
     const std::string tip = ToUtf8(record.Tip);
     gtk_status_icon_set_tooltip_text(status, tip.c_str());

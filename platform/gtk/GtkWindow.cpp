@@ -70,6 +70,7 @@ TGtkWindow::TGtkWindow(const TWindowParams& params, IWindowEvents& events, TPict
     g_signal_connect(window, "window-state-event", G_CALLBACK(StateThunk), this);
     g_signal_connect(window, "button-press-event", G_CALLBACK(PressThunk), this);
     g_signal_connect(window, "screen-changed", G_CALLBACK(ScreenChangedThunk), this);
+    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(ScaleChangedThunk), this);
     g_signal_connect(window, "unmap", G_CALLBACK(UnmapThunk), this);
     g_object_set_data(G_OBJECT(window), WindowObjectKey, this);
 

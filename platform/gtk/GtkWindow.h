@@ -59,6 +59,12 @@ public:
     void SetTraits(const TWindowTraits& traits) override;
 
     bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
+    bool SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha) override;
+    // The layered picture with its twin twice as dense (may be empty): the
+    // size and the part that takes input stay those of the 1x drawing.
+    bool SetLayeredPictures(const TPictureDrawings& drawings, int constantAlpha);
+    // The density of the layered drawing the last paint used (1 before any).
+    int LayeredDensity() const { return FLayered.PaintedDensity(); }
 
     void DefaultSysCommand(TSysCommand command) override;
     void SendSysCommand(TSysCommand command) override;
@@ -102,6 +108,7 @@ private:
     void ApplyShape();
     static gboolean DrawThunk(GtkWidget* widget, cairo_t* cr, gpointer self);
     static void ScreenChangedThunk(GtkWidget* widget, GdkScreen* previous, gpointer self);
+    static void ScaleChangedThunk(GObject* window, GParamSpec*, gpointer self);
 
     // System commands and moves (GtkWindowMoves.cpp).
     void StartMoveOrResize(bool move, GdkWindowEdge edge);

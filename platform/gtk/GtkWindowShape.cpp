@@ -2,6 +2,8 @@
 // picture, and the part of it that takes the mouse.
 #include "platform/gtk/GtkWindow.h"
 
+#include "common/PictureDensity.h"
+
 bool TGtkWindow::WantsRgba() const
 {
     return FColorKey || FTraits.Layered || !FLayered.Empty();
@@ -9,7 +11,22 @@ bool TGtkWindow::WantsRgba() const
 
 bool TGtkWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha)
 {
-    if (!FLayered.SetPicture(png, constantAlpha)) {
+    return SetLayeredPictures({png, {}}, constantAlpha);
+}
+
+bool TGtkWindow::SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha)
+{
+    // The twin twice as dense, for displays that scale; found, not decoded.
+    const TPictureChoice dense = ChoosePicture(resources, name, 200);
+    TPictureDrawings drawings{resources.Find(name), {}};
+    if (dense.Density == 2)
+        drawings.TwoX = resources.Find(dense.Resource);
+    return SetLayeredPictures(drawings, constantAlpha);
+}
+
+bool TGtkWindow::SetLayeredPictures(const TPictureDrawings& drawings, int constantAlpha)
+{
+    if (!FLayered.SetPicture(drawings, constantAlpha)) {
         return false;
     }
     FTraits.Layered = true;
@@ -76,13 +93,21 @@ void TGtkWindow::ScreenChangedThunk(GtkWidget*, GdkScreen*, gpointer self)
     static_cast<TGtkWindow*>(self)->ChildrenChanged();
 }
 
+void TGtkWindow::ScaleChangedThunk(GObject* window, GParamSpec*, gpointer self)
+{
+    // The pictures are picked again on the next paint; the input shape stays
+    // in logical pixels and is given again for the new scale.
+    gtk_widget_queue_draw(GTK_WIDGET(window));
+    static_cast<TGtkWindow*>(self)->ChildrenChanged();
+}
+
 gboolean TGtkWindow::DrawThunk(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* self = static_cast<TGtkWindow*>(data);
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (!self->FLayered.Empty()) {
-        self->FLayered.Paint(cr);
+        self->FLayered.Paint(cr, gtk_widget_get_scale_factor(self->FWindow.get()));
     } else if (self->FColorKey) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
         cairo_paint(cr);

@@ -127,8 +127,10 @@ public:
               "CloseDownImage", "PopupBackImage", "AppIconImage"}) {
             const std::string text = name;
             Pictures[name] = std::vector<std::uint8_t>(text.begin(), text.end());
-            if (text != "AppIconImage")
-                Pictures[text + "2x"] = std::vector<std::uint8_t>(text.begin(), text.end());
+            if (text != "AppIconImage") {
+                const std::string twin = text + "2x";
+                Pictures[twin] = std::vector<std::uint8_t>(twin.begin(), twin.end());
+            }
         }
     }
     std::span<const std::uint8_t> Find(const std::string& name) const override

@@ -157,6 +157,12 @@ bool TFakeWindow::SetLayeredPicture(std::span<const std::uint8_t> png, int const
     return true;
 }
 
+bool TFakeWindow::SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha)
+{
+    LayeredResource = name;
+    return SetLayeredPicture(resources.Find(name), constantAlpha);
+}
+
 void TFakeWindow::DefaultSysCommand(TSysCommand command)
 {
     Log("DefaultSysCommand(" + SysCommandName(command) + ")");

@@ -150,6 +150,7 @@ public:
     TWindowTraits TraitsValue;
     int LayeredAlpha = -1; // -1: no layered picture
     std::vector<std::uint8_t> LayeredPng;
+    std::string LayeredResource;               // a built-in picture's name, when given by name
     std::map<std::uintptr_t, unsigned> Timers; // id -> interval
     bool Destroyed = false;
     bool Foreground = false;
@@ -175,6 +176,7 @@ public:
     TWindowTraits Traits() const override { return TraitsValue; }
     void SetTraits(const TWindowTraits& traits) override;
     bool SetLayeredPicture(std::span<const std::uint8_t> png, int constantAlpha) override;
+    bool SetLayeredPictureResource(const IResources& resources, const std::string& name, int constantAlpha) override;
     void DefaultSysCommand(TSysCommand command) override;
     void SendSysCommand(TSysCommand command) override;
     void SetForeground() override;

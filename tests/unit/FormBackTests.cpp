@@ -211,6 +211,8 @@ TEST_F(TFormBackTest, DrawLayeredBackgroundUsesTheNamedPictureAndOpacity)
     TFormBack::DrawLayeredBackground(Context.Ports, back, "PopupBackImage", 30);
     EXPECT_EQ(back.LayeredAlpha, 76);
     EXPECT_EQ(back.LayeredPng, Fake.Resources.Pictures.at("PopupBackImage"));
+    EXPECT_EQ(back.LayeredResource, "PopupBackImage")
+        << "by name, so that the window can take the drawing of its scale";
     EXPECT_THROW(TFormBack::DrawLayeredBackground(Context.Ports, back, "NoSuchPicture", 100), std::runtime_error);
 }
 
