@@ -12,14 +12,21 @@ scratch folder, and ZV_BUILD (the releases' build folders, kept between runs so
 that a later run compiles only what the versions and keys change). The
 document root is served by the README's own trial server command.
 
-The player, in Xvfb with the demo platform for the pages: downloads the first
-release's Linux program from the loopback host, starts it (it installs itself
-into the data folder), and after each later release starts the installed copy,
-takes the update and runs on as the new version: the data folder's program
-holds the released bytes, a process of it runs, and lander.log records the new
-version's start by the hand-over. A block missing from the README, a variable
-of the first block that the test does not know, or a command that fails is a
-failure.
+Both programs are built and signed by the README's commands, the Windows one
+with the trial certificate. Two players each download the first release's
+program for their system from the loopback host, start it (it installs itself
+into the data folder), and after each later release start the installed copy
+and take the update. The Linux player runs in Xvfb with the demo platform for
+the pages, and runs on as the new version: the data folder's program holds the
+released bytes, a process of it runs, and lander.log records the new version's
+start by the hand-over. The Windows player runs the Windows program under Wine
+in a prefix of its own (tests/journeys/machines.py), its WinHTTP going straight
+to the loopback host, the trial certificates trusted roots of the prefix as a
+CA's are on Windows: after each update the data folder's vk.exe holds the
+released bytes and lander.log records the check, the accepted signature and
+the new version's start. A block missing from the README, a variable of the
+first block that the test does not know, a command that fails or a launcher
+that does not update is a failure.
 """
 
 import argparse
@@ -41,11 +48,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "journeys"))
 import road  # noqa: E402
+from machines import TWindows  # noqa: E402
 from release_update import confirm_notice, login_loaded, running_from  # noqa: E402
 
 FOLDER = "Zenqo/vk/rerov_tg1234640"
 LINUX_PROGRAM = "ZenqoVarkon极速登录器-linux"
+WINDOWS_PROGRAM = "ZenqoVarkon极速登录器.exe"
 # The first block's variables: the test gives each its own value.
 SETTINGS = ("DOMAIN", "DOWNLOAD", "KEYS", "WEBROOT", "FEED", "ZV_TIMESTAMP_URL")
 # The blocks in the order an operator runs them; "host" after each release.
@@ -171,8 +181,26 @@ def wait_for_server(port, proc):
     road.wait_until(up, 20, "the trial server")
 
 
-def released(build, version, download):
-    return os.path.join(build, "release", version, download, FOLDER, LINUX_PROGRAM)
+def released(build, version, download, program=LINUX_PROGRAM):
+    return os.path.join(build, "release", version, download, FOLDER, program)
+
+
+def fetch(download, program, folder):
+    """A program from the address the README names, into folder."""
+    os.makedirs(folder, exist_ok=True)
+    url = f"http://{download}/{FOLDER}/{urllib.parse.quote(program)}"
+    target = os.path.join(folder, program)
+    with urllib.request.urlopen(url, timeout=30) as answer, open(target, "wb") as f:
+        shutil.copyfileobj(answer, f)
+    return target
+
+
+def der_of(certificate, folder):
+    """The certificate (PEM) as DER, the form the Windows store keeps."""
+    target = os.path.join(folder, os.path.basename(certificate) + ".der")
+    subprocess.run(["openssl", "x509", "-in", certificate, "-outform", "DER", "-out", target], check=True,
+                   capture_output=True)
+    return target
 
 
 def log_text(data):
@@ -218,11 +246,7 @@ class TPlayer:
 
     def fetch_first_program(self):
         """The first program, from the address the README names."""
-        os.makedirs(self.downloads, exist_ok=True)
-        url = f"http://{self.download}/{FOLDER}/{urllib.parse.quote(LINUX_PROGRAM)}"
-        target = os.path.join(self.downloads, LINUX_PROGRAM)
-        with urllib.request.urlopen(url, timeout=30) as answer, open(target, "wb") as f:
-            shutil.copyfileobj(answer, f)
+        target = fetch(self.download, LINUX_PROGRAM, self.downloads)
         os.chmod(target, 0o755)
         return target
 
@@ -277,6 +301,78 @@ class TPlayer:
                 road.wait_until(lambda: not running_from(self.installed), 20, "the launcher's end")
 
 
+class TWinPlayer:
+    """A Windows player: the Windows program under Wine in a prefix of its
+    own, its WinHTTP session (automatic proxy, none under Wine) going straight
+    to the loopback download host. The trial certificates are trusted roots
+    of the prefix, as a CA's chain is on a player's Windows; the programs'
+    key pins still decide."""
+
+    def __init__(self, desk, work, download, roots):
+        self.desk, self.download = desk, download
+        self.machine = TWindows(desk, work, roots)
+        self.data = self.machine.data_dir()
+        self.installed = os.path.join(self.data, TWindows.EXE)
+
+    def trust(self, roots):
+        self.machine.trust_roots(roots)
+
+    def wait_log(self, line, what, timeout=60):
+        road.wait_until(lambda: line in log_text(self.data), timeout, what)
+
+    def first_start(self, version, expected, shots):
+        """The first program downloaded and started from the download folder:
+        it installs itself into the data folder and checks the version."""
+        program = fetch(self.download, WINDOWS_PROGRAM, self.machine.downloads())
+        assert filecmp.cmp(program, expected, shallow=False), "the download is not the release's Windows program"
+        self.machine.start(program, [], self.machine.downloads())
+        try:
+            self.wait_log(f"version check: running {version}, offered {version}",
+                          f"the Windows lander.log with the version check of {version}", timeout=120)
+            road.wait_until(lambda: os.path.isfile(self.installed) and
+                            filecmp.cmp(self.installed, expected, shallow=False), 30,
+                            "the Windows program's installed copy")
+            text = log_text(self.data)
+            assert f"start: version {version}, mode normal" in text, text
+            say(f"the Windows program ({version}) installed itself into {self.data}")
+        except (AssertionError, road.RoadError):
+            self.shot(shots, f"windows-first-{version}.png")
+            raise
+        finally:
+            self.machine.stop_launchers()
+
+    def update(self, old, new, expected, shots):
+        """Starts the installed copy as its shortcuts do (in the data folder),
+        answers the notice of the new version and checks what the data
+        folder holds and what the log says."""
+        self.machine.start(self.installed, [], self.data)
+        try:
+            self.machine.confirm_update_notice()
+            self.wait_log(f"start: version {new}, mode updateversion",
+                          f"the Windows lander.log with the start of {new}", timeout=120)
+            road.wait_until(lambda: filecmp.cmp(self.installed, expected, shallow=False), 30,
+                            f"the Windows data folder's program to be release {new}")
+            text = log_text(self.data)
+            assert f"version check: running {old}, offered {new}" in text, text
+            assert f"update accepted: signed, version {new}" in text, text
+            say(f"the Windows program {old} updated itself to {new}: {self.installed}")
+        except (AssertionError, road.RoadError) as e:
+            self.shot(shots, f"windows-no-update-{new}.png")
+            raise AssertionError(f"the Windows program {old} did not update to {new}: {e}\n"
+                                 f"its log:\n{log_text(self.data)}") from e
+        finally:
+            self.machine.stop_launchers()
+
+    def shot(self, shots, name):
+        try:
+            self.desk.screenshot(os.path.join(shots, name))
+        except road.RoadError:
+            pass
+
+    def close(self):
+        self.machine.close()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--work", required=True, help="ZV_BUILD of the releases, kept between runs")
@@ -297,7 +393,7 @@ def main():
             port = hold_port()
             download = f"127.0.0.1:{port.getsockname()[1]}"
             env = {k: v for k, v in os.environ.items() if not k.startswith("ZV_")}
-            env.update(ZV_BUILD=build, ZV_RELEASE_ONLY="linux")
+            env.update(ZV_BUILD=build)
             if args.compiler_launcher:
                 env.update(CMAKE_CXX_COMPILER_LAUNCHER=args.compiler_launcher,
                            CMAKE_C_COMPILER_LAUNCHER=args.compiler_launcher)
@@ -307,22 +403,38 @@ def main():
                 f"WEBROOT={scratch}/www", f"FEED={platform.url('www', '/notice/feed.xml')}",
                 "export ZV_TIMESTAMP_URL=", "")))
             player = TPlayer(platform, desk, os.path.join(scratch, "player"), download)
+            keys = os.path.join(scratch, "keys")
             versions = []
-            for name in ROAD:
-                if name == "trial-server":
-                    # In the background, as a process of its own; ended below by its id.
-                    port.close()
-                    server = start_server(shell, blocks[name], env, log)
-                    wait_for_server(int(download.rsplit(":", 1)[1]), server)
-                    first = player.fetch_first_program()
-                    assert filecmp.cmp(first, released(build, versions[0], download), shallow=False)
-                    player.first_start(first, versions[0], released(build, versions[0], download))
-                    continue
-                shell.run(name, blocks[name])
-                if name.endswith("release") or name.startswith("rotate-"):
-                    versions.append(shell.value("VERSION"))
-                if name == "host" and server:
-                    player.update(versions[-2], versions[-1], released(build, versions[-1], download), args.shots)
+            name_before = winplayer = None
+            try:
+                for name in ROAD:
+                    if name == "trial-server":
+                        # In the background, as a process of its own; ended below by its id.
+                        port.close()
+                        server = start_server(shell, blocks[name], env, log)
+                        wait_for_server(int(download.rsplit(":", 1)[1]), server)
+                        first = player.fetch_first_program()
+                        assert filecmp.cmp(first, released(build, versions[0], download), shallow=False)
+                        player.first_start(first, versions[0], released(build, versions[0], download))
+                        os.makedirs(os.path.join(scratch, "windows"))
+                        winplayer = TWinPlayer(desk, os.path.join(scratch, "windows"), download,
+                                               [der_of(os.path.join(keys, "win.crt"), scratch)])
+                        winplayer.first_start(versions[0], released(build, versions[0], download, WINDOWS_PROGRAM),
+                                              args.shots)
+                        continue
+                    shell.run(name, blocks[name])
+                    if name.endswith("release") or name.startswith("rotate-"):
+                        versions.append(shell.value("VERSION"))
+                    if name == "host" and server:
+                        player.update(versions[-2], versions[-1], released(build, versions[-1], download), args.shots)
+                        if name_before == "rotate-new":
+                            winplayer.trust([der_of(os.path.join(keys, "win-next.crt"), scratch)])
+                        winplayer.update(versions[-2], versions[-1],
+                                         released(build, versions[-1], download, WINDOWS_PROGRAM), args.shots)
+                    name_before = name
+            finally:
+                if winplayer:
+                    winplayer.close()
             assert len(set(versions)) == 4, f"the releases' versions: {versions}"
             say(f"passed: releases {', '.join(versions)}")
         return 0

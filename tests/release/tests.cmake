@@ -47,9 +47,11 @@ if(NOT WIN32)
               --old-version ${ZV_RELEASE_TEST_OLD} --new-version ${ZV_RELEASE_TEST_NEW}
               --shots ${CMAKE_BINARY_DIR}/e2e-shots/release)
     set_tests_properties(e2e.release PROPERTIES LABELS e2e TIMEOUT 300)
-    # The README's "Shipping it" run literally on throw-away keys: the
-    # releases' build folders stay under readme-shipping/ between runs, and
-    # compile through this build's compiler launcher (ccache).
+    # The README's "Shipping it" run literally on throw-away keys, both
+    # programs built and signed, a Linux player in Xvfb and a Windows player
+    # under Wine updating themselves: the releases' build folders (one per
+    # system) stay under readme-shipping/ between runs, and compile through
+    # this build's compiler launcher (ccache).
     add_test(NAME e2e.readme_shipping
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/release/readme_shipping.py
               --work ${CMAKE_BINARY_DIR}/readme-shipping --shots ${CMAKE_BINARY_DIR}/e2e-shots/readme-shipping
