@@ -180,7 +180,7 @@ private:
     TFontHandle FFont;
     TIconHandle FIconLarge; // the caption's icons, destroyed after the window
     TIconHandle FIconSmall;
-    TWindowHandle FWindow; // destroyed before the font it uses
+    TWindowHandle FWindow;                         // destroyed before the font it uses
     std::vector<std::pair<HWND, TRect>> FChildren; // and their logical places
     HWND FBar = nullptr;
     HWND FDetail = nullptr;
