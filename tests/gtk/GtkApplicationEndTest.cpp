@@ -11,21 +11,20 @@
 #include "GtkTestSupport.h"
 #include "platform/gtk/GtkApplication.h"
 
-namespace {
+// Each case's process of its own is this binary started again for it.
+class GtkApplicationEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
 
-bool HasDisplay()
+TEST_F(GtkApplicationEnd, ASignalToEndLeavesTheMainLoopInOrder)
 {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-} // namespace
-
-TEST(GtkApplicationEnd, ASignalToEndLeavesTheMainLoopInOrder)
-{
-    if (!HasDisplay())
-        GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         EXPECT_EXIT(
             {
@@ -42,11 +41,8 @@ TEST(GtkApplicationEnd, ASignalToEndLeavesTheMainLoopInOrder)
     }
 }
 
-TEST(GtkApplicationEnd, OutsideTheMainLoopTheProcessEndsAtTheNextEventNotMidStep)
+TEST_F(GtkApplicationEnd, OutsideTheMainLoopTheProcessEndsAtTheNextEventNotMidStep)
 {
-    if (!HasDisplay())
-        GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             gtk_init_check(nullptr, nullptr);
@@ -61,11 +57,8 @@ TEST(GtkApplicationEnd, OutsideTheMainLoopTheProcessEndsAtTheNextEventNotMidStep
         testing::KilledBySignal(SIGTERM), "the step went on");
 }
 
-TEST(GtkApplicationEnd, AWindowWaitingForThePlayerDoesNotHoldTheEndUp)
+TEST_F(GtkApplicationEnd, AWindowWaitingForThePlayerDoesNotHoldTheEndUp)
 {
-    if (!HasDisplay())
-        GTEST_SKIP() << "no display (the xvfb-run'd entry runs this)";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             gtk_init_check(nullptr, nullptr);
