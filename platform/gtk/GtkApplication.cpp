@@ -22,27 +22,29 @@ TGtkApplication::~TGtkApplication()
     for (const TEndRequest& request : FEndRequests)
         if (request.Source)
             g_source_remove(request.Source);
+    if (FEndDeadline)
+        g_source_remove(FEndDeadline);
 }
 
 gboolean TGtkApplication::EndRequested(gpointer data)
 {
-    const auto& request = *static_cast<const TEndRequest*>(data);
-    static int signalNumber;
-    signalNumber = request.Signal;
-    const auto endNow = [](gpointer) {
-        std::signal(signalNumber, SIG_DFL);
-        std::raise(signalNumber);
+    auto& request = *static_cast<TEndRequest*>(data);
+    const auto endNow = [](gpointer signal) {
+        const int number = *static_cast<const int*>(signal);
+        std::signal(number, SIG_DFL);
+        std::raise(number);
     };
     if (request.Application->FRunning) {
         request.Application->Terminate();
         // A window that waits for the player (a message box has a loop of its
         // own) does not hold the end up for long.
-        g_timeout_add_once(5000, endNow, nullptr);
+        if (!request.Application->FEndDeadline)
+            request.Application->FEndDeadline = g_timeout_add_once(5000, endNow, &request.Signal);
         return G_SOURCE_CONTINUE;
     }
     // Outside the main loop (the start-up steps, their waits for the player):
     // the request's own end, now that no event handler is half-way.
-    endNow(nullptr);
+    endNow(&request.Signal);
     return G_SOURCE_CONTINUE;
 }
 

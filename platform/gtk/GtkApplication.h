@@ -33,6 +33,7 @@ private:
 
     std::wstring FTitle;
     TEndRequest FEndRequests[2];
+    unsigned FEndDeadline = 0; // the latest end of a request taken in the main loop
     bool FTerminated = false;
     bool FRunning = false;
 };
